@@ -1,0 +1,103 @@
+#pragma once
+
+#include "CatalogColumn.h"
+#include "CatalogField.h"
+
+#include <QFlags>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The catalog table (Table1): a read-only view of programm.DBF in stored order, narrowed by
+// a filter text, with one current record. It plays both the table's and the data source's
+// role: bound controls listen to viewReset/currentMoved/recordFound, which are always
+// emitted before afterScroll for the same change.
+//
+// Positions are 0-based indices into the current view; -1 means "no current record".
+class CatalogTable : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class LocateOption {
+        CaseInsensitive = 0x1,
+        PartialKey = 0x2,
+    };
+    Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+
+    enum class FilterOption {
+        CaseInsensitive = 0x1,
+        NoPartialCompare = 0x2,
+    };
+    Q_DECLARE_FLAGS(FilterOptions, FilterOption)
+
+    explicit CatalogTable(QObject* parent = nullptr);
+    ~CatalogTable() override;
+
+    // Settings; the defaults are the values of the main window's layout.
+    QString tableName() const; // "programm.DBF"
+    void setTableName(const QString& name);
+    QString databaseName() const; // the catalog directory; empty until start-up sets it
+    void setDatabaseName(const QString& directory);
+    bool isReadOnly() const; // always true: nothing is ever written
+    QString filter() const;  // "TYP = '1'"
+    void setFilter(const QString& text); // throws FilterError for text outside the language
+    bool isFiltered() const;             // true
+    void setFiltered(bool on);
+    FilterOptions filterOptions() const; // empty
+    QString indexName() const;           // empty: stored order
+
+    // Opens databaseName()/tableName() (the file name matched ignoring letter case when it
+    // does not exist as written). Throws CatalogError naming the precise reason.
+    void open();
+    void close();
+    bool isActive() const;
+
+    // Facts about the open file, for the catalog tool.
+    QString filePath() const;       // the file actually opened
+    QString codePageName() const;   // e.g. "CP850", "WINDOWS-1252"
+    int recordCount() const;        // records of the table (deleted ones not counted)
+    QStringList warnings() const;   // damage that was tolerated (lying record count, ...)
+
+    // The view and the current record.
+    int viewCount() const;
+    int position() const; // current record's position in the view, -1 when the view is empty
+    bool isEmpty() const;
+    bool isBof() const;
+    bool isEof() const;
+    void first();
+    void last();
+    int moveBy(int distance); // returns the distance actually moved
+    bool locate(const QString& fieldName, const QString& key, LocateOptions options);
+
+    // Field objects of the current record, and values of any record of the view (for the
+    // rows of the list, which must not move the current record).
+    const CatalogField& field(CatalogColumn column) const;
+    const CatalogField* findField(const QString& fieldName) const; // nullptr when unknown
+    QString text(int viewPosition, CatalogColumn column) const;
+    int integer(int viewPosition, CatalogColumn column) const;
+    bool boolean(int viewPosition, CatalogColumn column) const;
+    bool isNull(int viewPosition, CatalogColumn column) const;
+
+Q_SIGNALS:
+    // The view was read anew from its start (open, a filter text applied, filtering switched);
+    // the current record is its first record, or none.
+    void viewReset();
+    // The current record moved within the same view by `distance` positions (0 when a move
+    // only ran into the start or the end and changed the Bof/Eof flags).
+    void currentMoved(int distance);
+    // A key search made the record at position() current; the list centres it.
+    void recordFound();
+    // The table's AfterScroll event.
+    void afterScroll();
+
+private:
+    friend class CatalogField;
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(CatalogTable::LocateOptions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(CatalogTable::FilterOptions)
