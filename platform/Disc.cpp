@@ -1,0 +1,61 @@
+#include "Disc.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+Disc::Disc(const QString& driveLetter, const QString& rootFolder)
+    : m_driveLetter(driveLetter)
+    , m_rootFolder(rootFolder)
+{}
+
+Disc Disc::ofExecutable(const QString& executablePath)
+{
+    return Disc(executablePath.left(1), QFileInfo(executablePath).absolutePath());
+}
+
+QString Disc::hostPath(const QString& discPath) const
+{
+    if (m_driveLetter.isEmpty() || discPath.size() < 2 || discPath.at(1) != u':' ||
+        discPath.left(1).compare(m_driveLetter, Qt::CaseInsensitive) != 0)
+        return {};
+
+    QStringList parts;
+    const QStringList components = discPath.mid(2).split(u'\\', Qt::SkipEmptyParts);
+    for (const QString& component : components) {
+        if (component == u".")
+            continue;
+        if (component == u"..") {
+            if (!parts.isEmpty())
+                parts.removeLast();
+            continue;
+        }
+        parts.append(component);
+    }
+
+    QString path = m_rootFolder;
+    bool matching = true; // once a folder is missing, the rest stays as written
+    for (const QString& part : std::as_const(parts)) {
+        QString name = part;
+        if (matching && !QFileInfo::exists(path + u'/' + part)) {
+            const QStringList entries = QDir(path).entryList(QDir::AllEntries | QDir::Hidden |
+                                                             QDir::System | QDir::NoDotAndDotDot);
+            matching = false;
+            for (const QString& entry : entries) {
+                if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                    name = entry;
+                    matching = true;
+                    break;
+                }
+            }
+        }
+        path += u'/' + name;
+    }
+    return path;
+}
+
+bool Disc::fileExists(const QString& discPath) const
+{
+    const QString path = hostPath(discPath);
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
