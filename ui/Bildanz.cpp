@@ -1,0 +1,7 @@
+#include "Bildanz.h"
+
+TBildanzeige::TBildanzeige(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("Bildanzeige"));
+}

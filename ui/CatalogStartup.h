@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class CatalogTable;
+class ProgramStarter;
+
+// Opening the catalog when the main window is created, with the dialogue that follows a
+// failure: the question whether to install the database engine, the engine installer
+// started from the disc on "&Ja", and the not-found notice when its folder cannot be entered.
+class CatalogStartup
+{
+public:
+    struct Result
+    {
+        bool loadFailed = false;
+        QString driveLetter; // the disc drive letter, set in both outcomes
+    };
+
+    explicit CatalogStartup(const QString& executablePath);
+
+    Result open(CatalogTable& table, ProgramStarter& starter) const;
+
+    // The executable's path up to and including its last separator.
+    QString catalogDirectory() const;
+
+    static QString openFailureQuestion(const QString& catalogDirectory);
+    static QString notFoundNotice();
+
+private:
+    void installEngine(ProgramStarter& starter) const;
+
+    QString m_executablePath;
+};

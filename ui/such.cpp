@@ -1,0 +1,7 @@
+#include "such.h"
+
+TSuchen::TSuchen(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Suchen"));
+}
