@@ -41,8 +41,8 @@ public:
     void setTableName(const QString& name);
     QString databaseName() const; // the catalog directory; empty until start-up sets it
     void setDatabaseName(const QString& directory);
-    bool isReadOnly() const; // always true: nothing is ever written
-    QString filter() const;  // "TYP = '1'"
+    bool isReadOnly() const;             // always true: nothing is ever written
+    QString filter() const;              // "TYP = '1'"
     void setFilter(const QString& text); // throws FilterError for text outside the language
     bool isFiltered() const;             // true
     void setFiltered(bool on);
@@ -56,10 +56,10 @@ public:
     bool isActive() const;
 
     // Facts about the open file, for the catalog tool.
-    QString filePath() const;       // the file actually opened
-    QString codePageName() const;   // e.g. "CP850", "WINDOWS-1252"
-    int recordCount() const;        // records of the table (deleted ones not counted)
-    QStringList warnings() const;   // damage that was tolerated (lying record count, ...)
+    QString filePath() const;     // the file actually opened
+    QString codePageName() const; // e.g. "CP850", "WINDOWS-1252"
+    int recordCount() const;      // records of the table (deleted ones not counted)
+    QStringList warnings() const; // damage that was tolerated (lying record count, ...)
 
     // The view and the current record.
     int viewCount() const;
@@ -71,6 +71,10 @@ public:
     void last();
     int moveBy(int distance); // returns the distance actually moved
     bool locate(const QString& fieldName, const QString& key, LocateOptions options);
+
+    // The view position of the list's top row that shows `position` in the middle row of
+    // `rowCount` rows (the third of six), as near to it as the ends of the view allow.
+    static int centredTopRow(int position, int viewCount, int rowCount);
 
     // Field objects of the current record, and values of any record of the view (for the
     // rows of the list, which must not move the current record).

@@ -35,12 +35,12 @@ public:
     DbfWriter& markLastDeleted(); // flag '*'
 
     // Lies and damage.
-    DbfWriter& setHeaderRecordCount(quint32 count);      // default: the records added
-    DbfWriter& setHeaderLength(quint16 length);          // default: what the fields need
-    DbfWriter& setRecordLength(quint16 length);          // default: 1 + sum of the widths
-    DbfWriter& setEndMarker(bool written);               // default: 0x1A written
-    DbfWriter& setDescriptorTerminator(bool written);    // default: 0x0D written
-    DbfWriter& truncateBy(int bytes);                    // cut bytes off the end
+    DbfWriter& setHeaderRecordCount(quint32 count);   // default: the records added
+    DbfWriter& setHeaderLength(quint16 length);       // default: what the fields need
+    DbfWriter& setRecordLength(quint16 length);       // default: 1 + sum of the widths
+    DbfWriter& setEndMarker(bool written);            // default: 0x1A written
+    DbfWriter& setDescriptorTerminator(bool written); // default: 0x0D written
+    DbfWriter& truncateBy(int bytes);                 // cut bytes off the end
 
     QByteArray toBytes() const;
     void writeTo(const QString& path) const; // throws std::runtime_error on failure

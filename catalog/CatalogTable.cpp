@@ -1,0 +1,730 @@
+#include "CatalogTable.h"
+
+#include "CatalogError.h"
+#include "CodePage.h"
+#include "DbfFile.h"
+#include "FilterExpression.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr const char* columnNames[catalogColumnCount] = {
+    "NAME", "AUTOR", "VERSION", "BESCHR", "PFAD", "VERZ", "SYSTEM", "TYP", "SETUP", "TOP",
+};
+
+// Per-record bits decoded at open, beside the SYSTEM and TYP arrays.
+enum RecordBits : quint8 {
+    Deleted = 0x01,
+    TopTrue = 0x02,
+    SetupTrue = 0x04,
+};
+
+bool isPad(char c)
+{
+    return c == ' ' || c == '\0';
+}
+
+// Width of a text value without its trailing blanks and NUL padding.
+int trimmedWidth(const char* p, int width)
+{
+    while (width > 0 && isPad(p[width - 1]))
+        --width;
+    return width;
+}
+
+// A number as the field holds it; blank (also '*' filled, as some writers mark null) is
+// nullopt, and text that is no number reads 0, so browsing never fails on a value.
+std::optional<int> parseNumber(const char* p, int width)
+{
+    int begin = 0;
+    int end = width;
+    while (begin < end && (isPad(p[begin]) || p[begin] == '*'))
+        ++begin;
+    while (end > begin && (isPad(p[end - 1]) || p[end - 1] == '*'))
+        --end;
+    if (begin == end)
+        return std::nullopt;
+    bool negative = false;
+    if (p[begin] == '-' || p[begin] == '+') {
+        negative = p[begin] == '-';
+        ++begin;
+    }
+    int value = 0;
+    int i = begin;
+    for (; i < end && p[i] >= '0' && p[i] <= '9'; ++i) {
+        value = value * 10 + (p[i] - '0');
+        if (value > 1000000000)
+            return 0;
+    }
+    if (i == begin)
+        return 0;
+    if (i < end && (p[i] == '.' || p[i] == ',')) {
+        for (++i; i < end && p[i] >= '0' && p[i] <= '9';)
+            ++i;
+    }
+    if (i != end)
+        return 0;
+    return negative ? -value : value;
+}
+
+// A logical as dBASE writers store it; blank, '?' and anything unknown are nullopt.
+std::optional<bool> parseLogical(char c)
+{
+    switch (c) {
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y':
+        return true;
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
+qint16 toSmallInt(std::optional<int> value)
+{
+    const int v = value.value_or(0);
+    return static_cast<qint16>(std::clamp(v, -32768, 32767));
+}
+
+QString describeKind(const DbfFile::Field& f)
+{
+    const QString type = QString(QLatin1Char(f.type));
+    switch (f.type) {
+    case 'C':
+        return QStringLiteral("text of width %1").arg(f.length);
+    case 'N':
+    case 'F':
+        if (f.decimals > 0)
+            return QStringLiteral("number with %1 decimals (%2, width %3)")
+                .arg(f.decimals)
+                .arg(type)
+                .arg(f.length);
+        if (f.length <= 4)
+            return QStringLiteral("16-bit integer (%1, width %2)").arg(type).arg(f.length);
+        if (f.length <= 9)
+            return QStringLiteral("32-bit integer (%1, width %2)").arg(type).arg(f.length);
+        return QStringLiteral("number (%1, width %2)").arg(type).arg(f.length);
+    case 'I':
+    case '+':
+        return QStringLiteral("32-bit integer (%1)").arg(type);
+    case 'L':
+        return QStringLiteral("logical");
+    case 'D':
+        return QStringLiteral("date");
+    case 'M':
+        return QStringLiteral("memo");
+    default:
+        return QStringLiteral("type '%1'").arg(type);
+    }
+}
+
+struct BoundColumn
+{
+    int offset = 0; // within the record
+    int width = 0;
+};
+
+} // namespace
+
+struct CatalogTable::Private
+{
+    explicit Private(CatalogTable* table)
+        : q(table)
+    {}
+
+    CatalogTable* q;
+    QString tableName = QStringLiteral("programm.DBF");
+    QString databaseName;
+    QString filterText = QStringLiteral("TYP = '1'");
+    FilterExpression filter = FilterExpression::parse(filterText);
+    bool filtered = true;
+
+    DbfFile file;
+    std::optional<CodePage> codePage;
+    std::array<BoundColumn, catalogColumnCount> columns{};
+    int recordCount = 0;
+    // Decoded at open so that filtering never touches the file: indexed by record slot.
+    std::vector<qint16> system;
+    std::vector<qint16> typ;
+    std::vector<quint8> bits;
+    // The view: record slots in stored order.
+    std::vector<quint32> view;
+    int position = -1;
+    bool bof = true;
+    bool eof = true;
+
+    std::vector<CatalogField> fields;
+
+    QString resolvePath() const;
+    void bindColumns();
+    void readRecords();
+    void rebuildView();
+    void resetToStart();
+    const char* value(int viewPosition, CatalogColumn column) const;
+    bool textEquals(quint32 slot, CatalogColumn column,
+                    const std::optional<QByteArray>& value) const;
+};
+
+QString CatalogTable::Private::resolvePath() const
+{
+    const QDir dir(databaseName.isEmpty() ? QStringLiteral(".") : databaseName);
+    const QString exact = dir.filePath(tableName);
+    if (QFileInfo::exists(exact) || tableName.contains(u'/'))
+        return exact;
+    // Catalogs come from systems that ignore letter case in file names.
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& entry : entries) {
+        if (entry.compare(tableName, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return exact;
+}
+
+void CatalogTable::Private::bindColumns()
+{
+    for (int i = 0; i < catalogColumnCount; ++i) {
+        const CatalogField& object = fields[static_cast<size_t>(i)];
+        const char* name = columnNames[i];
+        const DbfFile::Field* f = file.field(QByteArray(name));
+        const auto reject = [&](const QString& expected) {
+            throw CatalogError(
+                QStringLiteral("%1: column %2: %3, expected %4")
+                    .arg(file.path(), QLatin1String(name), describeKind(*f), expected)
+                    .toStdString());
+        };
+        if (!f)
+            throw CatalogError(QStringLiteral("%1: column %2 missing")
+                                   .arg(file.path(), QLatin1String(name))
+                                   .toStdString());
+        switch (object.kind()) {
+        case CatalogField::Kind::Text:
+            if (f->type != 'C')
+                reject(QStringLiteral("text of width %1").arg(object.size()));
+            if (f->length != object.size())
+                throw CatalogError(QStringLiteral("%1: column %2: text of width %3, expected %4")
+                                       .arg(file.path(), QLatin1String(name))
+                                       .arg(f->length)
+                                       .arg(object.size())
+                                       .toStdString());
+            break;
+        case CatalogField::Kind::SmallInt:
+            if ((f->type != 'N' && f->type != 'F') || f->decimals != 0 || f->length < 1 ||
+                f->length > 4)
+                reject(QStringLiteral("16-bit integer (N or F, width 1 to 4, no decimals)"));
+            break;
+        case CatalogField::Kind::Boolean:
+            if (f->type != 'L')
+                reject(QStringLiteral("logical"));
+            break;
+        }
+        columns[static_cast<size_t>(i)] = {f->offset, f->length};
+    }
+}
+
+void CatalogTable::Private::readRecords()
+{
+    const quint32 slots = file.recordSlots();
+    system.assign(slots, 0);
+    typ.assign(slots, 0);
+    bits.assign(slots, 0);
+    const BoundColumn sys = columns[static_cast<size_t>(CatalogColumn::System)];
+    const BoundColumn ty = columns[static_cast<size_t>(CatalogColumn::Typ)];
+    const BoundColumn top = columns[static_cast<size_t>(CatalogColumn::Top)];
+    const BoundColumn setup = columns[static_cast<size_t>(CatalogColumn::Setup)];
+    int active = 0;
+    for (quint32 slot = 0; slot < slots; ++slot) {
+        const char* r = file.record(slot);
+        quint8 b = 0;
+        if (r[0] == '*') {
+            b = Deleted;
+        } else if (r[0] == ' ') {
+            ++active;
+        } else {
+            throw CatalogError(
+                QStringLiteral("%1: record %2 (byte %3) has the flag byte 0x%4, neither ' ' nor "
+                               "'*': the file is damaged or misaligned")
+                    .arg(file.path())
+                    .arg(slot + 1)
+                    .arg(file.headerLength() + static_cast<qint64>(slot) * file.recordLength())
+                    .arg(static_cast<quint8>(r[0]), 2, 16, QLatin1Char('0'))
+                    .toStdString());
+        }
+        system[slot] = toSmallInt(parseNumber(r + sys.offset, sys.width));
+        typ[slot] = toSmallInt(parseNumber(r + ty.offset, ty.width));
+        if (parseLogical(r[top.offset]).value_or(false))
+            b |= TopTrue;
+        if (parseLogical(r[setup.offset]).value_or(false))
+            b |= SetupTrue;
+        bits[slot] = b;
+    }
+    recordCount = active;
+}
+
+bool CatalogTable::Private::textEquals(quint32 slot, CatalogColumn column,
+                                       const std::optional<QByteArray>& value) const
+{
+    if (!value)
+        return false; // a character the code page lacks: no value of the file can equal it
+    const BoundColumn c = columns[static_cast<size_t>(column)];
+    const char* p = file.record(slot) + c.offset;
+    const int width = trimmedWidth(p, c.width);
+    return width == value->size() &&
+           std::memcmp(p, value->constData(), static_cast<size_t>(width)) == 0;
+}
+
+void CatalogTable::Private::rebuildView()
+{
+    view.clear();
+    const quint32 slots = file.recordSlots();
+    if (!filtered || filter.isEmpty()) {
+        for (quint32 slot = 0; slot < slots; ++slot) {
+            if (!(bits[slot] & Deleted))
+                view.push_back(slot);
+        }
+        return;
+    }
+
+    // Blank SYSTEM and TYP values compare as the 0 they read as, so "SYSTEM <> '1'" keeps an
+    // entry without platform and "TYP = '1'" drops one without category.
+    struct Test
+    {
+        CatalogColumn column;
+        bool equal;
+        int number;
+        std::optional<QByteArray> text;
+    };
+    std::vector<Test> tests;
+    for (const FilterExpression::Comparison& c : filter.comparisons()) {
+        Test t{c.column, c.equal, c.number, std::nullopt};
+        if (c.column != CatalogColumn::System && c.column != CatalogColumn::Typ &&
+            c.column != CatalogColumn::Top && c.column != CatalogColumn::Setup) {
+            QString trimmed = c.text;
+            while (trimmed.endsWith(u' '))
+                trimmed.chop(1);
+            t.text = codePage->encode(trimmed);
+        }
+        tests.push_back(std::move(t));
+    }
+
+    for (quint32 slot = 0; slot < slots; ++slot) {
+        const quint8 b = bits[slot];
+        if (b & Deleted)
+            continue;
+        bool passes = true;
+        for (const Test& t : tests) {
+            bool same = false;
+            switch (t.column) {
+            case CatalogColumn::System:
+                same = system[slot] == t.number;
+                break;
+            case CatalogColumn::Typ:
+                same = typ[slot] == t.number;
+                break;
+            case CatalogColumn::Top:
+                same = ((b & TopTrue) != 0) == (t.number != 0);
+                break;
+            case CatalogColumn::Setup:
+                same = ((b & SetupTrue) != 0) == (t.number != 0);
+                break;
+            default:
+                same = textEquals(slot, t.column, t.text);
+                break;
+            }
+            if (same != t.equal) {
+                passes = false;
+                break;
+            }
+        }
+        if (passes)
+            view.push_back(slot);
+    }
+}
+
+void CatalogTable::Private::resetToStart()
+{
+    rebuildView();
+    position = view.empty() ? -1 : 0;
+    bof = true;
+    eof = view.empty();
+    Q_EMIT q->viewReset();
+    Q_EMIT q->afterScroll();
+}
+
+const char* CatalogTable::Private::value(int viewPosition, CatalogColumn column) const
+{
+    if (!file.isOpen() || viewPosition < 0 || static_cast<size_t>(viewPosition) >= view.size())
+        return nullptr;
+    return file.record(view[static_cast<size_t>(viewPosition)]) +
+           columns[static_cast<size_t>(column)].offset;
+}
+
+CatalogTable::CatalogTable(QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>(this))
+{
+    d->fields.reserve(catalogColumnCount);
+    for (int i = 0; i < catalogColumnCount; ++i)
+        d->fields.emplace_back(*this, static_cast<CatalogColumn>(i));
+}
+
+CatalogTable::~CatalogTable() = default;
+
+QString CatalogTable::tableName() const
+{
+    return d->tableName;
+}
+
+void CatalogTable::setTableName(const QString& name)
+{
+    d->tableName = name;
+}
+
+QString CatalogTable::databaseName() const
+{
+    return d->databaseName;
+}
+
+void CatalogTable::setDatabaseName(const QString& directory)
+{
+    d->databaseName = directory;
+}
+
+bool CatalogTable::isReadOnly() const
+{
+    return true;
+}
+
+QString CatalogTable::filter() const
+{
+    return d->filterText;
+}
+
+void CatalogTable::setFilter(const QString& text)
+{
+    if (text != d->filterText) {
+        d->filter = FilterExpression::parse(text);
+        d->filterText = text;
+    }
+    if (isActive() && d->filtered)
+        d->resetToStart();
+}
+
+bool CatalogTable::isFiltered() const
+{
+    return d->filtered;
+}
+
+void CatalogTable::setFiltered(bool on)
+{
+    d->filtered = on;
+    if (isActive())
+        d->resetToStart();
+}
+
+CatalogTable::FilterOptions CatalogTable::filterOptions() const
+{
+    return {};
+}
+
+QString CatalogTable::indexName() const
+{
+    return {};
+}
+
+void CatalogTable::open()
+{
+    close();
+    try {
+        d->file.open(d->resolvePath());
+        d->codePage = CodePage::forLanguageDriver(d->file.languageDriver());
+        d->bindColumns();
+        d->readRecords();
+        d->view.reserve(d->file.recordSlots());
+    } catch (...) {
+        d->file.close();
+        d->codePage.reset();
+        d->system = {};
+        d->typ = {};
+        d->bits = {};
+        d->view = {};
+        d->recordCount = 0;
+        throw;
+    }
+    d->resetToStart();
+}
+
+void CatalogTable::close()
+{
+    if (!isActive())
+        return;
+    d->file.close();
+    d->codePage.reset();
+    d->system = {};
+    d->typ = {};
+    d->bits = {};
+    d->view = {};
+    d->recordCount = 0;
+    d->position = -1;
+    d->bof = true;
+    d->eof = true;
+    Q_EMIT viewReset();
+}
+
+bool CatalogTable::isActive() const
+{
+    return d->file.isOpen();
+}
+
+QString CatalogTable::filePath() const
+{
+    return isActive() ? d->file.path() : QString();
+}
+
+QString CatalogTable::codePageName() const
+{
+    return d->codePage ? d->codePage->name() : QString();
+}
+
+int CatalogTable::recordCount() const
+{
+    return d->recordCount;
+}
+
+QStringList CatalogTable::warnings() const
+{
+    return d->file.warnings();
+}
+
+int CatalogTable::viewCount() const
+{
+    return static_cast<int>(d->view.size());
+}
+
+int CatalogTable::position() const
+{
+    return d->position;
+}
+
+bool CatalogTable::isEmpty() const
+{
+    return d->view.empty();
+}
+
+bool CatalogTable::isBof() const
+{
+    return d->bof;
+}
+
+bool CatalogTable::isEof() const
+{
+    return d->eof;
+}
+
+void CatalogTable::first()
+{
+    if (!isActive())
+        return;
+    const int old = d->position;
+    d->position = d->view.empty() ? -1 : 0;
+    d->bof = true;
+    d->eof = d->view.empty();
+    Q_EMIT currentMoved(d->position - old);
+    Q_EMIT afterScroll();
+}
+
+void CatalogTable::last()
+{
+    if (!isActive())
+        return;
+    const int old = d->position;
+    d->position = viewCount() - 1;
+    d->bof = d->view.empty();
+    d->eof = true;
+    Q_EMIT currentMoved(d->position - old);
+    Q_EMIT afterScroll();
+}
+
+int CatalogTable::moveBy(int distance)
+{
+    if (!isActive() || distance == 0 || (distance > 0 && d->eof) || (distance < 0 && d->bof))
+        return 0;
+    const int old = d->position;
+    const qint64 wanted = static_cast<qint64>(old) + distance;
+    const int lastPosition = viewCount() - 1;
+    d->bof = false;
+    d->eof = false;
+    if (wanted > lastPosition) {
+        d->position = lastPosition;
+        d->eof = true;
+    } else if (wanted < 0) {
+        d->position = 0;
+        d->bof = true;
+    } else {
+        d->position = static_cast<int>(wanted);
+    }
+    const int moved = d->position - old;
+    Q_EMIT currentMoved(moved);
+    Q_EMIT afterScroll();
+    return moved;
+}
+
+bool CatalogTable::locate(const QString& fieldName, const QString& key, LocateOptions options)
+{
+    const CatalogField* f = findField(fieldName);
+    if (!f)
+        throw CatalogError(QStringLiteral("no field %1").arg(fieldName).toStdString());
+    if (f->kind() != CatalogField::Kind::Text)
+        throw CatalogError(
+            QStringLiteral("a key search needs a text field, not %1").arg(fieldName).toStdString());
+    if (!isActive())
+        return false;
+
+    const bool caseInsensitive = options.testFlag(LocateOption::CaseInsensitive);
+    const std::optional<QByteArray> encoded =
+        caseInsensitive ? d->codePage->encodeFolded(key) : d->codePage->encode(key);
+    const BoundColumn c = d->columns[static_cast<size_t>(f->column())];
+    if (!encoded || encoded->size() > c.width)
+        return false; // no value of the column can hold this key
+    const QByteArray& k = *encoded;
+    const auto keySize = static_cast<int>(k.size());
+    // An empty key always compares with the whole value.
+    const bool whole = !options.testFlag(LocateOption::PartialKey) || keySize == 0;
+
+    const auto* folded = d->codePage.has_value() ? &*d->codePage : nullptr;
+    const auto matches = [&](const char* p) {
+        if (caseInsensitive) {
+            for (int i = 0; i < keySize; ++i) {
+                if (folded->folded(static_cast<quint8>(p[i])) != static_cast<quint8>(k[i]))
+                    return false;
+            }
+        } else if (std::memcmp(p, k.constData(), static_cast<size_t>(keySize)) != 0) {
+            return false;
+        }
+        if (whole) {
+            for (int i = keySize; i < c.width; ++i) {
+                if (!isPad(p[i]))
+                    return false;
+            }
+        }
+        return true;
+    };
+
+    const size_t count = d->view.size();
+    for (size_t pos = 0; pos < count; ++pos) {
+        if (!matches(d->file.record(d->view[pos]) + c.offset))
+            continue;
+        d->position = static_cast<int>(pos);
+        d->bof = false;
+        d->eof = false;
+        Q_EMIT recordFound();
+        Q_EMIT afterScroll();
+        return true;
+    }
+    return false;
+}
+
+int CatalogTable::centredTopRow(int position, int viewCount, int rowCount)
+{
+    if (position < 0 || viewCount <= 0 || rowCount <= 0)
+        return 0;
+    const int top = position - (rowCount - 1) / 2;
+    return std::clamp(top, 0, std::max(0, viewCount - rowCount));
+}
+
+const CatalogField& CatalogTable::field(CatalogColumn column) const
+{
+    return d->fields[static_cast<size_t>(column)];
+}
+
+const CatalogField* CatalogTable::findField(const QString& fieldName) const
+{
+    for (const CatalogField& f : d->fields) {
+        if (f.fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return &f;
+    }
+    return nullptr;
+}
+
+QString CatalogTable::text(int viewPosition, CatalogColumn column) const
+{
+    const char* p = d->value(viewPosition, column);
+    if (!p)
+        return {};
+    const int width = d->columns[static_cast<size_t>(column)].width;
+    switch (field(column).kind()) {
+    case CatalogField::Kind::Text:
+        return d->codePage->decode(p, trimmedWidth(p, width));
+    case CatalogField::Kind::SmallInt: {
+        const std::optional<int> number = parseNumber(p, width);
+        return number ? QString::number(toSmallInt(number)) : QString();
+    }
+    case CatalogField::Kind::Boolean: {
+        const std::optional<bool> b = parseLogical(*p);
+        return b ? (*b ? QStringLiteral("True") : QStringLiteral("False")) : QString();
+    }
+    }
+    return {};
+}
+
+int CatalogTable::integer(int viewPosition, CatalogColumn column) const
+{
+    const char* p = d->value(viewPosition, column);
+    if (!p)
+        return 0;
+    const int width = d->columns[static_cast<size_t>(column)].width;
+    switch (field(column).kind()) {
+    case CatalogField::Kind::Text:
+        return parseNumber(p, trimmedWidth(p, width)).value_or(0);
+    case CatalogField::Kind::SmallInt:
+        return toSmallInt(parseNumber(p, width));
+    case CatalogField::Kind::Boolean:
+        return parseLogical(*p).value_or(false) ? 1 : 0;
+    }
+    return 0;
+}
+
+bool CatalogTable::boolean(int viewPosition, CatalogColumn column) const
+{
+    const char* p = d->value(viewPosition, column);
+    if (!p)
+        return false;
+    switch (field(column).kind()) {
+    case CatalogField::Kind::Text:
+    case CatalogField::Kind::Boolean:
+        return parseLogical(*p).value_or(false);
+    case CatalogField::Kind::SmallInt:
+        return integer(viewPosition, column) != 0;
+    }
+    return false;
+}
+
+bool CatalogTable::isNull(int viewPosition, CatalogColumn column) const
+{
+    const char* p = d->value(viewPosition, column);
+    if (!p)
+        return true;
+    const int width = d->columns[static_cast<size_t>(column)].width;
+    switch (field(column).kind()) {
+    case CatalogField::Kind::Text:
+        return trimmedWidth(p, width) == 0;
+    case CatalogField::Kind::SmallInt:
+        return !parseNumber(p, width).has_value();
+    case CatalogField::Kind::Boolean:
+        return !parseLogical(*p).has_value();
+    }
+    return true;
+}

@@ -1,0 +1,223 @@
+#include "DbfFile.h"
+
+#include "CatalogError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+quint32 le32(const char* p)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
+}
+
+quint16 le16(const char* p)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<quint16>(u[0] | u[1] << 8);
+}
+
+QByteArray descriptorName(const char* p, int size)
+{
+    const auto* end = static_cast<const char*>(std::memchr(p, '\0', static_cast<size_t>(size)));
+    QByteArray name(p, end ? end - p : size);
+    while (name.endsWith(' '))
+        name.chop(1);
+    return name;
+}
+
+bool isFieldType(char c)
+{
+    return c != '\0' && std::strchr("CNFLDMIB+@OGTYVQW0P", c) != nullptr;
+}
+
+} // namespace
+
+DbfFile::~DbfFile()
+{
+    close();
+}
+
+void DbfFile::close()
+{
+    if (m_data)
+        munmap(const_cast<char*>(m_data), static_cast<size_t>(m_size));
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_data = nullptr;
+    m_size = 0;
+    m_fields.clear();
+    m_warnings.clear();
+    m_recordSlots = 0;
+}
+
+void DbfFile::fail(const QString& reason) const
+{
+    throw CatalogError((m_path + QStringLiteral(": ") + reason).toStdString());
+}
+
+const DbfFile::Field* DbfFile::field(const QByteArray& name) const
+{
+    for (const Field& f : m_fields) {
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &f;
+    }
+    return nullptr;
+}
+
+void DbfFile::open(const QString& path)
+{
+    close();
+    m_path = path;
+    try {
+        const QByteArray native = path.toLocal8Bit();
+        m_fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0) {
+            if (errno == ENOENT)
+                fail(QStringLiteral("file not found"));
+            fail(QStringLiteral("cannot read the file: ") +
+                 QString::fromLocal8Bit(strerror(errno)));
+        }
+        struct stat info = {};
+        if (fstat(m_fd, &info) != 0)
+            fail(QStringLiteral("cannot read the file: ") +
+                 QString::fromLocal8Bit(strerror(errno)));
+        if (!S_ISREG(info.st_mode))
+            fail(QStringLiteral("not a regular file"));
+        m_size = static_cast<qint64>(info.st_size);
+        if (m_size < 32)
+            fail(QStringLiteral("the file (%1 bytes) is shorter than its header (32 bytes)")
+                     .arg(m_size));
+        void* mapped = mmap(nullptr, static_cast<size_t>(m_size), PROT_READ,
+                            MAP_PRIVATE | MAP_POPULATE, m_fd, 0);
+        if (mapped == MAP_FAILED)
+            fail(QStringLiteral("cannot read the file: ") +
+                 QString::fromLocal8Bit(strerror(errno)));
+        m_data = static_cast<const char*>(mapped);
+        readHeader();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void DbfFile::readHeader()
+{
+    m_version = static_cast<quint8>(m_data[0]);
+    if (m_version == 0x02)
+        fail(QStringLiteral("version byte 0x02: dBASE II tables are not supported"));
+    const bool level7 = (m_version & 0x07) == 0x04;
+    const qint64 mainSize = level7 ? 68 : 32;
+    if (m_size < mainSize)
+        fail(QStringLiteral("the file (%1 bytes) is shorter than its header (%2 bytes)")
+                 .arg(m_size)
+                 .arg(mainSize));
+    m_headerRecordCount = le32(m_data + 4);
+    m_headerLength = le16(m_data + 8);
+    m_recordLength = le16(m_data + 10);
+    m_languageDriver = static_cast<quint8>(m_data[29]);
+    if (m_size < m_headerLength)
+        fail(QStringLiteral("the file (%1 bytes) is shorter than its header length %2")
+                 .arg(m_size)
+                 .arg(m_headerLength));
+    readDescriptors(mainSize, level7 ? 48 : 32);
+    fixFieldLengths();
+    countRecords();
+}
+
+void DbfFile::readDescriptors(qint64 mainSize, qint64 descriptorSize)
+{
+    const int nameSize = descriptorSize == 48 ? 32 : 11;
+    qint64 pos = mainSize;
+    bool terminated = false;
+    for (;;) {
+        if (pos < m_size && m_data[pos] == '\r') {
+            terminated = true;
+            break;
+        }
+        if (pos + descriptorSize > m_headerLength) {
+            // No terminator within the header. Records may follow straight away, but a
+            // descriptor reaching past the header length means the length lies.
+            const bool descriptorFollows = pos + descriptorSize <= m_size && m_data[pos] != ' ' &&
+                                           m_data[pos] != '*' &&
+                                           isFieldType(m_data[pos + nameSize]);
+            if (pos < m_headerLength || descriptorFollows)
+                fail(QStringLiteral("header length %1 is shorter than its field descriptors need")
+                         .arg(m_headerLength));
+            break;
+        }
+        if (m_data[pos] == '\0')
+            break; // zero padding after the descriptors instead of a terminator
+        const char* d = m_data + pos;
+        Field f;
+        f.name = descriptorName(d, nameSize);
+        f.type = d[nameSize];
+        f.length = static_cast<unsigned char>(d[nameSize + 1]);
+        f.decimals = static_cast<unsigned char>(d[nameSize + 2]);
+        m_fields.append(f);
+        pos += descriptorSize;
+    }
+    if (terminated && pos + 1 > m_headerLength)
+        fail(QStringLiteral("header length %1 is shorter than its field descriptors need (%2)")
+                 .arg(m_headerLength)
+                 .arg(pos + 1));
+    if (m_fields.isEmpty())
+        fail(QStringLiteral("no fields"));
+}
+
+void DbfFile::fixFieldLengths()
+{
+    qint64 plain = 0;
+    qint64 wide = 0;
+    for (const Field& f : std::as_const(m_fields)) {
+        plain += f.length;
+        wide += f.type == 'C' ? f.length + 256 * f.decimals : f.length;
+    }
+    // Clipper and FoxPro keep the high byte of a long text width in the decimal count; other
+    // writers leave a formatting hint there. Only the reading that fits the record counts.
+    const bool useWide = wide != plain && 1 + wide == m_recordLength;
+    const qint64 needed = 1 + (useWide ? wide : plain);
+    if (m_recordLength < needed)
+        fail(QStringLiteral("record length %1 is shorter than its fields need (%2)")
+                 .arg(m_recordLength)
+                 .arg(needed));
+    int offset = 1;
+    for (Field& f : m_fields) {
+        if (useWide && f.type == 'C') {
+            f.length += 256 * f.decimals;
+            f.decimals = 0;
+        }
+        f.offset = offset;
+        offset += f.length;
+    }
+}
+
+void DbfFile::countRecords()
+{
+    const qint64 body = m_size - m_headerLength;
+    const qint64 whole = body / m_recordLength;
+    const qint64 rest = body % m_recordLength;
+    qint64 slots = m_headerRecordCount;
+    if (m_headerRecordCount > whole) {
+        slots = whole;
+        m_warnings.append(QStringLiteral("the header counts %1 records, the file holds %2")
+                              .arg(m_headerRecordCount)
+                              .arg(whole));
+        const bool onlyEndMarker = rest == 1 && m_data[m_size - 1] == '\x1A';
+        if (rest > 0 && !onlyEndMarker)
+            m_warnings.append(
+                QStringLiteral("the last record is truncated (%1 of %2 bytes) and left out")
+                    .arg(rest)
+                    .arg(m_recordLength));
+    }
+    if (slots > 0x7FFFFFFE)
+        fail(QStringLiteral("%1 records are more than the table can hold").arg(slots));
+    m_recordSlots = static_cast<quint32>(slots);
+}
