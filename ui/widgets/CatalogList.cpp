@@ -1,0 +1,300 @@
+#include "CatalogList.h"
+
+#include "CatalogTable.h"
+#include "DataLabel.h"
+#include "RowPanel.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+constexpr int visibleRows = 6;
+// The old platform's scroll bar width; the row panels take what is left of the list's width.
+constexpr int scrollBarWidth = 16;
+// Thumb positions: the table tells only whether it stands at its beginning or its end.
+constexpr int thumbAtBeginning = 0;
+constexpr int thumbBackPage = 1;
+constexpr int thumbBetween = 2;
+constexpr int thumbForwardPage = 3;
+constexpr int thumbAtEnd = 4;
+} // namespace
+
+CatalogList::CatalogList(QWidget* parent)
+    : QWidget(parent)
+    , m_rows(visibleRows)
+    , m_panel(new RowPanel(this))
+    , m_scrollBar(new QScrollBar(Qt::Vertical, this))
+    , m_selectedColor(palette().color(QPalette::Active, QPalette::ToolTipBase))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    m_panel->setObjectName(QStringLiteral("rowPanel"));
+    m_panel->setAutoFillBackground(false);
+
+    m_scrollBar->setObjectName(QStringLiteral("scrollBar"));
+    m_scrollBar->setFocusPolicy(Qt::NoFocus);
+    m_scrollBar->setRange(thumbAtBeginning, thumbAtEnd);
+    m_scrollBar->setSingleStep(1);
+    // A page step of 0 keeps the thumb at the style's minimum size: it says nothing about the
+    // share of the view that is shown.
+    m_scrollBar->setPageStep(0);
+    // The thumb acts only when released.
+    m_scrollBar->setTracking(false);
+    m_scrollBar->installEventFilter(this);
+    connect(m_scrollBar, &QScrollBar::actionTriggered, this, &CatalogList::scrollBarActed);
+    connect(m_scrollBar, &QScrollBar::sliderReleased, this, &CatalogList::scrollBarReleased);
+
+    setSelectedColor(m_selectedColor);
+    syncToTable();
+}
+
+void CatalogList::setTable(CatalogTable* table)
+{
+    if (m_table)
+        disconnect(m_table, nullptr, this, nullptr);
+    m_table = table;
+    if (m_table) {
+        connect(m_table, &CatalogTable::viewReset, this, &CatalogList::viewWasReset);
+        connect(m_table, &CatalogTable::currentMoved, this, &CatalogList::currentWasMoved);
+        connect(m_table, &CatalogTable::recordFound, this, &CatalogList::recordWasFound);
+    }
+    viewWasReset();
+}
+
+void CatalogList::setColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+void CatalogList::setSelectedColor(const QColor& color)
+{
+    m_selectedColor = color;
+    QPalette pal = m_panel->palette();
+    pal.setColor(QPalette::Window, color);
+    m_panel->setPalette(pal);
+    m_panel->update();
+}
+
+QSize CatalogList::panelSize() const
+{
+    return {std::max(1, width() - scrollBarWidth), std::max(1, height() / rowCount())};
+}
+
+QRect CatalogList::rowRect(int row) const
+{
+    const QSize size = panelSize();
+    return {0, row * size.height(), size.width(), size.height()};
+}
+
+int CatalogList::rowAt(const QPoint& pos) const
+{
+    const QSize size = panelSize();
+    if (pos.x() < 0 || pos.x() >= size.width() || pos.y() < 0)
+        return -1;
+    const int row = pos.y() / size.height();
+    return row < rowCount() ? row : -1;
+}
+
+void CatalogList::viewWasReset()
+{
+    const bool open = m_table && m_table->isActive();
+    m_rows.reset(open ? m_table->viewCount() : 0, open ? m_table->position() : -1);
+    syncToTable();
+}
+
+void CatalogList::currentWasMoved()
+{
+    if (!m_table)
+        return;
+    if (m_pendingScroll != 0)
+        m_rows.scrollAndFollow(m_pendingScroll, m_table->position());
+    else
+        m_rows.follow(m_table->position());
+    m_pendingScroll = 0;
+    syncToTable();
+}
+
+void CatalogList::recordWasFound()
+{
+    if (!m_table)
+        return;
+    m_rows.centre(m_table->viewCount(), m_table->position());
+    syncToTable();
+}
+
+void CatalogList::moveTable(int distance, int scrollRows)
+{
+    if (!m_table || !m_table->isActive())
+        return;
+    m_pendingScroll = scrollRows;
+    m_table->moveBy(distance);
+    m_pendingScroll = 0;
+}
+
+void CatalogList::syncToTable()
+{
+    placePanel();
+    int thumb = thumbBetween;
+    if (!m_table || !m_table->isActive() || m_table->isBof())
+        thumb = thumbAtBeginning;
+    else if (m_table->isEof())
+        thumb = thumbAtEnd;
+    m_scrollBar->setValue(thumb);
+    update();
+}
+
+void CatalogList::placePanel()
+{
+    m_panel->setGeometry(rowRect(m_rows.currentRow()));
+}
+
+void CatalogList::placeScrollBar()
+{
+    m_scrollBar->setGeometry(width() - scrollBarWidth, 0, scrollBarWidth, height());
+}
+
+void CatalogList::scrollBarActed(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        moveTable(1, 1);
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+        moveTable(-1, -1);
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        moveTable(rowCount(), rowCount());
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        moveTable(-rowCount(), -rowCount());
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        if (m_table && m_table->isActive())
+            m_table->first();
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        if (m_table && m_table->isActive())
+            m_table->last();
+        break;
+    default: // dragging the thumb does nothing until it is released
+        return;
+    }
+    syncToTable();
+}
+
+void CatalogList::scrollBarReleased()
+{
+    const bool open = m_table && m_table->isActive();
+    switch (m_scrollBar->sliderPosition()) {
+    case thumbAtBeginning:
+        if (open)
+            m_table->first();
+        break;
+    case thumbBackPage:
+        moveTable(-rowCount(), -rowCount());
+        break;
+    case thumbForwardPage:
+        moveTable(rowCount(), rowCount());
+        break;
+    case thumbAtEnd:
+        if (open)
+            m_table->last();
+        break;
+    default:
+        break;
+    }
+    syncToTable();
+}
+
+void CatalogList::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_color);
+    const QList<DataLabel*> labels = m_panel->labels();
+    const bool open = m_table && m_table->isActive();
+    for (int row = 0; row < rowCount(); ++row) {
+        if (row == m_rows.currentRow())
+            continue; // the row panel stands there
+        const QRect box = rowRect(row);
+        RowPanel::paintFrame(painter, box, m_color, palette());
+        const int position = m_rows.positionAt(row);
+        if (!open || position < 0)
+            continue;
+        for (const DataLabel* label : labels) {
+            label->paintText(painter, label->geometry().translated(box.topLeft()),
+                             m_table->text(position, label->column()));
+        }
+    }
+}
+
+void CatalogList::resizeEvent(QResizeEvent* event)
+{
+    placeScrollBar();
+    placePanel();
+    QWidget::resizeEvent(event);
+}
+
+void CatalogList::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int row = rowAt(event->position().toPoint());
+    if (row < 0 || row == m_rows.currentRow() || m_rows.positionAt(row) < 0)
+        return;
+    moveTable(row - m_rows.currentRow(), 0);
+}
+
+void CatalogList::keyPressEvent(QKeyEvent* event)
+{
+    const bool open = m_table && m_table->isActive();
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        moveTable(-1, 0);
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        moveTable(1, 0);
+        break;
+    case Qt::Key_PageUp:
+        moveTable(-rowCount(), -rowCount());
+        break;
+    case Qt::Key_PageDown:
+        moveTable(rowCount(), rowCount());
+        break;
+    case Qt::Key_Home:
+        if (open)
+            m_table->first();
+        break;
+    case Qt::Key_End:
+        if (open)
+            m_table->last();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+    case Qt::Key_Escape:
+    case Qt::Key_Insert:
+    case Qt::Key_Delete:
+        // The rows hold nothing to edit and the table is read-only: no entry is added,
+        // changed or deleted, and the keys go no further.
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+bool CatalogList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scrollBar && event->type() == QEvent::MouseButtonPress)
+        setFocus(Qt::MouseFocusReason);
+    return QWidget::eventFilter(watched, event);
+}

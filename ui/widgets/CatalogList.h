@@ -1,0 +1,70 @@
+#pragma once
+
+#include "CatalogTable.h"
+#include "RowWindow.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+class QScrollBar;
+class RowPanel;
+
+// The list of catalog entries: a column of equal rows, each a copy of the row panel filled
+// from one entry of the view, following the table's current record. It keeps no catalog data;
+// it reads the entries of the rows it draws from the table when it paints.
+//
+// The user moves the table with the mouse (a click on a row), the keys (arrows, Page Up/Down,
+// Home, End) and a scroll bar of five positions that shows only whether the table stands at
+// its beginning (0), its end (4) or in between (2).
+class CatalogList : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CatalogList(QWidget* parent = nullptr);
+
+    CatalogTable* table() const { return m_table; }
+    void setTable(CatalogTable* table);
+
+    int rowCount() const { return m_rows.rowCount(); }
+    const RowWindow& rowWindow() const { return m_rows; }
+    RowPanel* panel() const { return m_panel; }
+    QScrollBar* scrollBar() const { return m_scrollBar; }
+
+    QColor color() const { return m_color; }
+    void setColor(const QColor& color);
+    QColor selectedColor() const { return m_selectedColor; }
+    void setSelectedColor(const QColor& color);
+
+    QSize panelSize() const;
+    QRect rowRect(int row) const;
+    int rowAt(const QPoint& pos) const; // -1 outside the rows
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void viewWasReset();
+    void currentWasMoved();
+    void recordWasFound();
+    void scrollBarActed(int action);
+    void scrollBarReleased();
+
+    // Moves the table and scrolls the rows by `scrollRows` first (0: only as far as needed).
+    void moveTable(int distance, int scrollRows);
+    void syncToTable();
+    void placePanel();
+    void placeScrollBar();
+
+    QPointer<CatalogTable> m_table;
+    RowWindow m_rows;
+    RowPanel* m_panel;
+    QScrollBar* m_scrollBar;
+    QColor m_color = Qt::white;
+    QColor m_selectedColor;
+    int m_pendingScroll = 0;
+};

@@ -1,0 +1,76 @@
+#include "DataLabel.h"
+
+#include "CatalogTable.h"
+
+#include <QPainter>
+
+DataLabel::DataLabel(QWidget* parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setBackground(Background::Opaque);
+}
+
+void DataLabel::setField(CatalogTable* table, CatalogColumn column)
+{
+    if (m_table)
+        disconnect(m_table, nullptr, this, nullptr);
+    m_table = table;
+    m_column = column;
+    if (m_table) {
+        const auto refresh = [this] { update(); };
+        connect(m_table, &CatalogTable::viewReset, this, refresh);
+        connect(m_table, &CatalogTable::currentMoved, this, refresh);
+        connect(m_table, &CatalogTable::recordFound, this, refresh);
+    }
+    update();
+}
+
+QString DataLabel::text() const
+{
+    if (!m_table || !m_table->isActive() || m_table->isEmpty())
+        return {};
+    return m_table->field(m_column).asString();
+}
+
+void DataLabel::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+void DataLabel::setWrapping(Wrapping wrapping)
+{
+    m_wrapping = wrapping;
+    update();
+}
+
+void DataLabel::setBackground(Background background)
+{
+    m_background = background;
+    // An opaque label fills its box with its parent's colour, which it inherits through the
+    // palette; a transparent one lets whatever lies beneath show through.
+    setAutoFillBackground(background == Background::Opaque);
+    update();
+}
+
+void DataLabel::paintText(QPainter& painter, const QRect& box, const QString& text) const
+{
+    if (text.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
+    const int wrap = m_wrapping == Wrapping::WordBoundaries ? Qt::TextWordWrap : Qt::TextSingleLine;
+    painter.drawText(
+        box, static_cast<int>((m_alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop) | wrap,
+        text);
+    painter.restore();
+}
+
+void DataLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintText(painter, rect(), text());
+}

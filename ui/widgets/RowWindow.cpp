@@ -1,0 +1,78 @@
+#include "RowWindow.h"
+
+#include <algorithm>
+
+namespace {
+// The row in which a found record is shown when enough entries surround it.
+constexpr int centreRow = 2;
+} // namespace
+
+RowWindow::RowWindow(int rowCount)
+    : m_rowCount(std::max(1, rowCount))
+{}
+
+int RowWindow::rowOf(int position) const
+{
+    if (position < 0 || position >= m_count || position < m_top || position >= m_top + m_rowCount)
+        return -1;
+    return position - m_top;
+}
+
+int RowWindow::positionAt(int row) const
+{
+    if (row < 0 || row >= m_rowCount)
+        return -1;
+    const int position = m_top + row;
+    return position < m_count ? position : -1;
+}
+
+int RowWindow::currentRow() const
+{
+    return m_current < 0 ? 0 : m_current - m_top;
+}
+
+void RowWindow::reset(int count, int current)
+{
+    m_count = std::max(0, count);
+    m_top = 0;
+    follow(current);
+}
+
+void RowWindow::follow(int current)
+{
+    m_current = (current >= 0 && current < m_count) ? current : -1;
+    if (m_current < 0) {
+        m_top = 0;
+        return;
+    }
+    if (m_current < m_top)
+        m_top = m_current;
+    else if (m_current >= m_top + m_rowCount)
+        m_top = m_current - m_rowCount + 1;
+    clampTop();
+}
+
+void RowWindow::scrollAndFollow(int rows, int current)
+{
+    m_top += rows;
+    clampTop();
+    follow(current);
+}
+
+void RowWindow::centre(int count, int current)
+{
+    m_count = std::max(0, count);
+    m_top = current - centreRow;
+    clampTop();
+    follow(current);
+}
+
+int RowWindow::maxTop() const
+{
+    return std::max(0, m_count - m_rowCount);
+}
+
+void RowWindow::clampTop()
+{
+    m_top = std::clamp(m_top, 0, maxTop());
+}
