@@ -159,8 +159,9 @@ void DbfFile::readDescriptors(qint64 mainSize, qint64 descriptorSize)
         Field f;
         f.name = descriptorName(d, nameSize);
         f.type = d[nameSize];
-        f.length = static_cast<unsigned char>(d[nameSize + 1]);
-        f.decimals = static_cast<unsigned char>(d[nameSize + 2]);
+        const int lengthAt = descriptorSize == 48 ? 33 : 16;
+        f.length = static_cast<unsigned char>(d[lengthAt]);
+        f.decimals = static_cast<unsigned char>(d[lengthAt + 1]);
         m_fields.append(f);
         pos += descriptorSize;
     }

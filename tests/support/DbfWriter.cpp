@@ -197,13 +197,11 @@ QByteArray DbfWriter::toBytes() const
         const int lengthLow = field.length & 0xFF;
         const int decimals = field.length > 255 ? field.length >> 8 : field.decimals;
         const int typeAt = level7 ? 32 : 11;
+        const int lengthAt = level7 ? 33 : 16;
         descriptor[typeAt] = field.type;
-        descriptor[typeAt + 1] = static_cast<char>(lengthLow);
-        descriptor[typeAt + 2] = static_cast<char>(decimals);
-        if (!level7) {
-            // A few writers fill the offset in; most leave it 0, which readers must cope with.
-            descriptor[12] = 0;
-        }
+        descriptor[lengthAt] = static_cast<char>(lengthLow);
+        descriptor[lengthAt + 1] = static_cast<char>(decimals);
+        // The field's offset in the record (bytes 12..15) stays 0, as most writers leave it.
         header += descriptor;
         fieldsWidth += field.length;
     }

@@ -1,0 +1,427 @@
+// The table as the windows use it: field reads, the view under filter texts, navigation with
+// its flags, the key search, and the order of the notifications.
+#include "CatalogError.h"
+#include "CatalogFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Events = std::vector<std::string>;
+using O = CatalogTable::LocateOption;
+
+std::string names(const CatalogTable& table)
+{
+    return viewNames(table).join(QStringLiteral(",")).toStdString();
+}
+
+// --- Field reads -----------------------------------------------------------------------------
+
+struct FieldCase
+{
+    const char* name;
+    CatalogColumn column;
+    QByteArray raw;
+    QString text;
+    int integer;
+    bool boolean;
+    bool null;
+};
+
+class FieldRead : public testing::TestWithParam<FieldCase>
+{};
+
+TEST_P(FieldRead, ReadsAsTheFieldObjectDoes)
+{
+    const FieldCase& c = GetParam();
+    QList<QByteArray> raw = {"Name", "Autor", "1.0", "Text", "\\X.EXE",
+                             "BILD", " 1",    " 1",  "F",    "F"};
+    raw[static_cast<int>(c.column)] = c.raw;
+    CatalogDir dir;
+    dir.write(catalogWriter().addRawRecord(raw));
+    CatalogTable table;
+    dir.open(table, QString());
+
+    const CatalogField& f = table.field(c.column);
+    EXPECT_EQ(f.asString().toStdString(), c.text.toStdString());
+    EXPECT_EQ(f.asInteger(), c.integer);
+    EXPECT_EQ(f.asBoolean(), c.boolean);
+    EXPECT_EQ(f.isNull(), c.null);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, FieldRead,
+    testing::Values(
+        FieldCase{"text_without_trailing_blanks", CatalogColumn::Verz, "  BILD 1  ", "  BILD 1", 0,
+                  false, false},
+        FieldCase{"text_with_nul_padding", CatalogColumn::Pfad, QByteArray("\\A.EXE\0\0\0", 9),
+                  "\\A.EXE", 0, false, false},
+        FieldCase{"blank_text", CatalogColumn::Autor, "", "", 0, false, true},
+        FieldCase{"number_right_aligned", CatalogColumn::System, " 3", "3", 3, true, false},
+        FieldCase{"number_left_aligned", CatalogColumn::Typ, "2 ", "2", 2, true, false},
+        FieldCase{"negative_number", CatalogColumn::Typ, "-1", "-1", -1, true, false},
+        FieldCase{"blank_number_reads_0", CatalogColumn::System, "  ", "", 0, false, true},
+        FieldCase{"star_filled_number_is_blank", CatalogColumn::System, "**", "", 0, false, true},
+        FieldCase{"garbage_number_reads_0", CatalogColumn::Typ, "x1", "0", 0, false, false},
+        FieldCase{"logical_true", CatalogColumn::Top, "T", "True", 1, true, false},
+        FieldCase{"logical_yes", CatalogColumn::Top, "y", "True", 1, true, false},
+        FieldCase{"logical_false", CatalogColumn::Setup, "n", "False", 0, false, false},
+        FieldCase{"logical_unknown", CatalogColumn::Top, "?", "", 0, false, true},
+        FieldCase{"logical_blank", CatalogColumn::Top, " ", "", 0, false, true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(CatalogTable, EmptyViewReadsBlankEverywhere)
+{
+    CatalogDir dir;
+    dir.write(catalogWriter().addRecord(catalogRow(QStringLiteral("Spiel"), "1", "2")));
+    CatalogTable table;
+    SignalLog log(table);
+    dir.open(table); // TYP = '1': no record
+    EXPECT_EQ(log.take(), (Events{"reset", "scroll"}));
+    EXPECT_TRUE(table.isEmpty());
+    EXPECT_EQ(table.position(), -1);
+    EXPECT_TRUE(table.isBof());
+    EXPECT_TRUE(table.isEof());
+    for (int i = 0; i < catalogColumnCount; ++i) {
+        const CatalogField& f = table.field(static_cast<CatalogColumn>(i));
+        EXPECT_EQ(f.asString(), QString());
+        EXPECT_EQ(f.asInteger(), 0);
+        EXPECT_FALSE(f.asBoolean());
+        EXPECT_TRUE(f.isNull());
+    }
+    EXPECT_EQ(table.text(0, CatalogColumn::Name), QString());
+}
+
+TEST(CatalogTable, FieldObjectsAndSettings)
+{
+    CatalogTable table;
+    EXPECT_EQ(table.tableName(), QStringLiteral("programm.DBF"));
+    EXPECT_TRUE(table.databaseName().isEmpty());
+    EXPECT_TRUE(table.isReadOnly());
+    EXPECT_EQ(table.filter(), QStringLiteral("TYP = '1'"));
+    EXPECT_TRUE(table.isFiltered());
+    EXPECT_EQ(table.filterOptions(), CatalogTable::FilterOptions());
+    EXPECT_TRUE(table.indexName().isEmpty());
+    EXPECT_FALSE(table.isActive());
+
+    const QStringList expected = {"NAME", "AUTOR",  "VERSION", "BESCHR", "PFAD",
+                                  "VERZ", "SYSTEM", "TYP",     "SETUP",  "TOP"};
+    const int sizes[] = {30, 30, 5, 254, 128, 30, 0, 0, 0, 0};
+    for (int i = 0; i < catalogColumnCount; ++i) {
+        const CatalogField& f = table.field(static_cast<CatalogColumn>(i));
+        EXPECT_EQ(f.fieldName(), expected[i]);
+        EXPECT_EQ(f.size(), sizes[i]);
+        EXPECT_EQ(table.findField(expected[i].toLower()), &f);
+    }
+    EXPECT_EQ(table.field(CatalogColumn::Typ).kind(), CatalogField::Kind::SmallInt);
+    EXPECT_EQ(table.field(CatalogColumn::Top).kind(), CatalogField::Kind::Boolean);
+    EXPECT_EQ(table.findField(QStringLiteral("PREIS")), nullptr);
+}
+
+// --- The view under filter texts -------------------------------------------------------------
+
+// Name, SYSTEM, TYP, TOP; blank SYSTEM and TYP are written as blanks.
+void writeMixedCatalog(const CatalogDir& dir)
+{
+    DbfWriter w = catalogWriter();
+    w.addRecord(catalogRow("Dos-Tool", "1", "1", "F"))
+        .addRecord(catalogRow("Win-Spiel", "2", "2", "T"))
+        .addRecord(catalogRow("W95-Tool", "3", "1", "T"))
+        .addRecord(catalogRow("Ohne-System", "", "1", "F"))
+        .addRecord(catalogRow("Ohne-Typ", "3", "", "T"))
+        .addRecord(catalogRow("Geloescht", "1", "1", "T"))
+        .markLastDeleted()
+        .addRecord(catalogRow("OS2-Virus", "7", "3", "F"))
+        .addRecord(catalogRow("Sonstiges", "2", "4", "?"));
+    dir.write(w);
+}
+
+struct ViewCase
+{
+    const char* name;
+    QString filter;
+    const char* view;
+};
+
+class FilteredView : public testing::TestWithParam<ViewCase>
+{};
+
+TEST_P(FilteredView, HoldsTheRecordsThatPassInStoredOrder)
+{
+    CatalogDir dir;
+    writeMixedCatalog(dir);
+    CatalogTable table;
+    dir.open(table);
+    table.setFilter(GetParam().filter);
+    EXPECT_EQ(names(table), GetParam().view);
+    EXPECT_EQ(table.position(), table.isEmpty() ? -1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, FilteredView,
+    testing::Values(
+        ViewCase{"initial", "TYP = '1'", "Dos-Tool,W95-Tool,Ohne-System"},
+        ViewCase{"empty_text_every_record", "",
+                 "Dos-Tool,Win-Spiel,W95-Tool,Ohne-System,Ohne-Typ,OS2-Virus,Sonstiges"},
+        ViewCase{"top_of_any_category", "TOP = 'true'", "Win-Spiel,W95-Tool,Ohne-Typ"},
+        ViewCase{"platform_exclusions_keep_blank_and_other_codes",
+                 "SYSTEM <> '1' and SYSTEM <> '2' and SYSTEM <> '3'", "Ohne-System,OS2-Virus"},
+        ViewCase{"blank_typ_is_in_no_category", "SYSTEM <> '1' and TYP = '1'",
+                 "W95-Tool,Ohne-System"},
+        ViewCase{"blank_compares_as_zero", "TYP = '0'", "Ohne-Typ"},
+        ViewCase{"exclusion_with_top", "SYSTEM <> '1' and SYSTEM <> '2' and TOP = 'true'",
+                 "W95-Tool,Ohne-Typ"},
+        ViewCase{"unknown_logical_is_not_true", "TOP <> 'true'",
+                 "Dos-Tool,Ohne-System,OS2-Virus,Sonstiges"},
+        ViewCase{"nothing_passes", "TYP = '9'", ""},
+        ViewCase{"text_column_whole_value", "NAME = 'OS2-Virus'", "OS2-Virus"},
+        ViewCase{"text_column_respects_case", "NAME = 'os2-virus'", ""},
+        ViewCase{"lower_case_words", "typ = '4' AND top <> 'TRUE'", "Sonstiges"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(CatalogTable, SettingTheFilterResetsToTheFirstRecordEveryTime)
+{
+    CatalogDir dir;
+    writeMixedCatalog(dir);
+    CatalogTable table;
+    SignalLog log(table);
+    dir.open(table);
+    EXPECT_EQ(log.take(), (Events{"reset", "scroll"}));
+    table.moveBy(2);
+    log.take();
+
+    table.setFilter(QStringLiteral("TYP = '1'")); // the same text again
+    EXPECT_EQ(log.take(), (Events{"reset", "scroll"}));
+    EXPECT_EQ(table.position(), 0);
+    EXPECT_TRUE(table.isBof());
+    EXPECT_FALSE(table.isEof());
+
+    table.setFilter(QStringLiteral("TYP = '9'"));
+    EXPECT_EQ(log.take(), (Events{"reset", "scroll"}));
+    EXPECT_TRUE(table.isEmpty());
+    EXPECT_EQ(table.field(CatalogColumn::Typ).asInteger(), 0);
+}
+
+TEST(CatalogTable, FilterSetWhileFilteringIsOffWaitsForFilteringOn)
+{
+    CatalogDir dir;
+    writeMixedCatalog(dir);
+    CatalogTable table;
+    SignalLog log(table);
+    dir.open(table);
+    log.take();
+    table.setFiltered(false);
+    EXPECT_EQ(log.take(), (Events{"reset", "scroll"}));
+    EXPECT_EQ(table.viewCount(), 7);
+    table.moveBy(3);
+    log.take();
+
+    table.setFilter(QStringLiteral("TYP = '4'"));
+    EXPECT_EQ(log.take(), Events{});
+    EXPECT_EQ(table.viewCount(), 7);
+    EXPECT_EQ(table.position(), 3);
+    EXPECT_EQ(table.filter(), QStringLiteral("TYP = '4'"));
+
+    table.setFiltered(true);
+    EXPECT_EQ(log.take(), (Events{"reset", "scroll"}));
+    EXPECT_EQ(names(table), "Sonstiges");
+
+    table.setFiltered(true); // unchanged setting: read anew all the same
+    EXPECT_EQ(log.take(), (Events{"reset", "scroll"}));
+}
+
+TEST(CatalogTable, RejectedFilterTextChangesNothing)
+{
+    CatalogDir dir;
+    writeMixedCatalog(dir);
+    CatalogTable table;
+    SignalLog log(table);
+    dir.open(table);
+    table.moveBy(1);
+    log.take();
+    EXPECT_THROW(table.setFilter(QStringLiteral("TYP > '1'")), FilterError);
+    EXPECT_EQ(table.filter(), QStringLiteral("TYP = '1'"));
+    EXPECT_EQ(table.position(), 1);
+    EXPECT_EQ(log.take(), Events{});
+}
+
+// --- Navigation ------------------------------------------------------------------------------
+
+struct Step
+{
+    const char* op; // "first", "last", or a distance for moveBy
+    int returned;
+    int position;
+    bool bof;
+    bool eof;
+    Events events;
+};
+
+TEST(CatalogTable, NavigationKeepsTheFlagsOfAClassicDataSet)
+{
+    CatalogDir dir;
+    writeMixedCatalog(dir);
+    CatalogTable table;
+    dir.open(table); // three records: Dos-Tool, W95-Tool, Ohne-System
+    SignalLog log(table);
+    const Step steps[] = {
+        {"-1", 0, 0, true, false, {}}, // already flagged at the start
+        {"+1", 1, 1, false, false, {"moved:1", "scroll"}},
+        {"-1", -1, 0, false, false, {"moved:-1", "scroll"}},
+        {"-1", 0, 0, true, false, {"moved:0", "scroll"}}, // runs into the start
+        {"-1", 0, 0, true, false, {}},
+        {"+6", 2, 2, false, true, {"moved:2", "scroll"}}, // runs into the end
+        {"+1", 0, 2, false, true, {}},
+        {"-6", -2, 0, true, false, {"moved:-2", "scroll"}},
+        {"last", 0, 2, false, true, {"moved:2", "scroll"}},
+        {"-1", -1, 1, false, false, {"moved:-1", "scroll"}},
+        {"+1", 1, 2, false, false, {"moved:1", "scroll"}},
+        {"+1", 0, 2, false, true, {"moved:0", "scroll"}}, // from the last record, not yet Eof
+        {"first", 0, 0, true, false, {"moved:-2", "scroll"}},
+        {"0", 0, 0, true, false, {}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string("step ") + s.op);
+        int returned = 0;
+        if (std::string(s.op) == "first")
+            table.first();
+        else if (std::string(s.op) == "last")
+            table.last();
+        else
+            returned = table.moveBy(std::stoi(s.op));
+        EXPECT_EQ(returned, s.returned);
+        EXPECT_EQ(table.position(), s.position);
+        EXPECT_EQ(table.isBof(), s.bof);
+        EXPECT_EQ(table.isEof(), s.eof);
+        EXPECT_EQ(log.take(), s.events);
+        EXPECT_EQ(table.field(CatalogColumn::Name).asString(),
+                  table.text(s.position, CatalogColumn::Name));
+    }
+}
+
+TEST(CatalogTable, EmptyViewIsAtBothEndsAndDoesNotMove)
+{
+    CatalogDir dir;
+    writeMixedCatalog(dir);
+    CatalogTable table;
+    dir.open(table, QStringLiteral("TYP = '9'"));
+    SignalLog log(table);
+    EXPECT_EQ(table.moveBy(1), 0);
+    EXPECT_EQ(table.moveBy(-1), 0);
+    EXPECT_EQ(log.take(), Events{});
+    EXPECT_TRUE(table.isBof());
+    EXPECT_TRUE(table.isEof());
+    EXPECT_EQ(table.position(), -1);
+}
+
+// --- Key search ------------------------------------------------------------------------------
+
+void writeNamesCatalog(const CatalogDir& dir)
+{
+    DbfWriter w = catalogWriter();
+    for (const char* name : {"Zeta", "Ärger im Büro", "alpha", "Alphabet", "Alpha", "Stern*", ""})
+        w.addRecord(catalogRow(QString::fromUtf8(name)));
+    w.addRecord(catalogRow(QStringLiteral("Alpha Spiel"), "1", "2"));
+    w.addRecord(catalogRow(QStringLiteral("Nur Spiel"), "1", "2"));
+    w.addRecord(catalogRow(QStringLiteral("123456789012345678901234567890")));
+    dir.write(w);
+}
+
+struct LocateCase
+{
+    const char* name;
+    QString key;
+    CatalogTable::LocateOptions options;
+    int found; // view position, -1 when nothing is found
+};
+
+class KeySearch : public testing::TestWithParam<LocateCase>
+{};
+
+TEST_P(KeySearch, FindsTheFirstMatchInViewOrder)
+{
+    const LocateCase& c = GetParam();
+    CatalogDir dir;
+    writeNamesCatalog(dir);
+    CatalogTable table;
+    dir.open(table);
+    table.moveBy(3);
+    SignalLog log(table);
+
+    const bool found = table.locate(QStringLiteral("NAME"), c.key, c.options);
+    EXPECT_EQ(found, c.found >= 0);
+    if (found) {
+        EXPECT_EQ(table.position(), c.found);
+        EXPECT_EQ(log.take(), (Events{"found", "scroll"}));
+        EXPECT_FALSE(table.isBof());
+        EXPECT_FALSE(table.isEof());
+    } else {
+        EXPECT_EQ(table.position(), 3);
+        EXPECT_EQ(log.take(), Events{});
+    }
+}
+
+const CatalogTable::LocateOptions both = O::CaseInsensitive | O::PartialKey;
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeySearch,
+    testing::Values(LocateCase{"whole_and_case_exact", "Alpha", {}, 4},
+                    LocateCase{"whole_misses_other_case", "ALPHA", {}, -1},
+                    LocateCase{"whole_ignoring_case", "ALPHA", O::CaseInsensitive, 2},
+                    LocateCase{"partial_respects_case", "Alph", O::PartialKey, 3},
+                    LocateCase{"partial_ignoring_case", "alph", both, 2},
+                    LocateCase{"whole_needs_the_whole_value", "Alph", O::CaseInsensitive, -1},
+                    LocateCase{"umlaut_in_any_case", "ärger im", both, 1},
+                    LocateCase{"umlaut_case_counts_without_option", "ärger im", O::PartialKey, -1},
+                    LocateCase{"asterisk_is_ordinary", "Stern*", {}, 5},
+                    LocateCase{"asterisk_no_wildcard", "St*", both, -1},
+                    LocateCase{"empty_key_only_empty_name", "", both, 6},
+                    LocateCase{"empty_key_whole", "", {}, 6},
+                    LocateCase{"never_outside_the_view", "Nur Spiel", both, -1},
+                    LocateCase{"thirty_characters", "123456789012345678901234567890", {}, 7},
+                    LocateCase{"more_than_thirty_characters", "1234567890123456789012345678901",
+                               both, -1},
+                    LocateCase{"character_outside_the_code_page", "Alpha\u4E00", both, -1},
+                    LocateCase{"trailing_blank_of_the_value_is_padding", "Zeta ", {}, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(CatalogTable, KeySearchSeesTheWholeFileWhileFilteringIsOff)
+{
+    CatalogDir dir;
+    writeNamesCatalog(dir);
+    CatalogTable table;
+    dir.open(table);
+    EXPECT_FALSE(table.locate(QStringLiteral("NAME"), QStringLiteral("Nur"), both));
+    table.setFiltered(false);
+    EXPECT_TRUE(table.locate(QStringLiteral("name"), QStringLiteral("Nur"), both));
+    EXPECT_EQ(table.field(CatalogColumn::Typ).asInteger(), 2);
+    EXPECT_THROW(table.locate(QStringLiteral("PREIS"), QStringLiteral("x"), both), CatalogError);
+}
+
+struct CentreCase
+{
+    const char* name;
+    int position;
+    int count;
+    int top;
+};
+
+class CentredRow : public testing::TestWithParam<CentreCase>
+{};
+
+TEST_P(CentredRow, PutsTheRecordInTheThirdRowWhereTheEndsAllow)
+{
+    EXPECT_EQ(CatalogTable::centredTopRow(GetParam().position, GetParam().count, 6),
+              GetParam().top);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CentredRow,
+                         testing::Values(CentreCase{"middle", 10, 100, 8},
+                                         CentreCase{"two_before_three_after", 2, 6, 0},
+                                         CentreCase{"near_the_start", 1, 100, 0},
+                                         CentreCase{"near_the_end", 98, 100, 94},
+                                         CentreCase{"fewer_than_six", 3, 4, 0},
+                                         CentreCase{"empty_view", -1, 0, 0}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
