@@ -34,16 +34,14 @@ bool InstanceChannel::listen(const QString& directory)
     if (directory.isEmpty())
         return false;
     const QString path = socketPath(directory, m_title);
-    if (m_server->listen(path))
-        return true;
-    if (m_server->serverError() != QAbstractSocket::AddressInUseError)
-        return false;
-    // Another instance (started under another file name) may answer already; its channel
-    // is left alone. Otherwise the socket file was left by a killed process.
+    // Another instance (started under another file name) may answer already: its channel is
+    // left alone. The owner-only server is created beside the path and renamed over it, so
+    // listening would silently take the name over.
     QLocalSocket probe;
     probe.connectToServer(path);
     if (probe.waitForConnected(500))
         return false;
+    // Whatever is left at the path belongs to a process that has ended.
     QLocalServer::removeServer(path);
     return m_server->listen(path);
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/InstanceLock.h"
+
+#include <QString>
+
+// The program's life after the application object and the instance lock exist: the title,
+// the windows in their order, the hand-over, the event loop and the shutdown.
+class EntryRoutine
+{
+public:
+    EntryRoutine(InstanceLock::State instanceState, const QString& runtimeDirectory);
+
+    // Returns the process's exit code, which is always 0.
+    int run();
+
+private:
+    InstanceLock::State m_instanceState;
+    QString m_runtimeDirectory;
+};

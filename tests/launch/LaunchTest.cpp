@@ -1,0 +1,210 @@
+#include "launch/CommandLine.h"
+#include "launch/CommandLineStarter.h"
+#include "launch/DiscPath.h"
+#include "platform/ProgramStarter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Rows of the tables print as their names.
+template <class Row>
+requires requires(const Row& r)
+{
+    r.name;
+}
+void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+const QString e = QStringLiteral("E");
+
+struct PathCase
+{
+    const char* name;
+    std::function<QString()> build;
+    const char* expected;
+};
+
+class DiscPaths : public testing::TestWithParam<PathCase>
+{};
+
+TEST_P(DiscPaths, AreBuiltFromTheDriveLetter)
+{
+    EXPECT_EQ(GetParam().build(), QString::fromUtf8(GetParam().expected));
+}
+
+const QString pfad = QStringLiteral("\\ABC\\SETUP.EXE");
+const QString bare = QStringLiteral("SETUP.EXE");
+const QString folder = QStringLiteral("\\ABC\\");
+
+INSTANTIATE_TEST_SUITE_P(
+    DriveE, DiscPaths,
+    testing::Values(
+        PathCase{"EngineDir", [] { return DiscPath::engineInstallerDirectory(e); },
+                 "E:\\Share\\BDE\\"},
+        PathCase{"EngineCommand", [] { return DiscPath::engineInstallerCommand(e); },
+                 "E:\\Share\\BDE\\Setup.exe"},
+        PathCase{"EngineDirNetwork",
+                 [] { return DiscPath::engineInstallerDirectory(QStringLiteral("\\")); },
+                 "\\:\\Share\\BDE\\"},
+        PathCase{"Screenshot", [] { return DiscPath::screenshot(e, QStringLiteral("ABC")); },
+                 "E:\\share\\Screens\\ABC.gif"},
+        PathCase{"ScreenshotEmpty", [] { return DiscPath::screenshot(e, QString()); },
+                 "E:\\share\\Screens\\.gif"},
+        PathCase{"TextsDir", [] { return DiscPath::textsDirectory(e); }, "E:\\share\\Texte"},
+        PathCase{"Notepad",
+                 [] {
+                     return DiscPath::viewerCommand(
+                         DiscPath::viewers().at(0),
+                         DiscPath::descriptionBasePath(e, QStringLiteral("ABC")));
+                 },
+                 "notepad E:\\share\\Texte\\ABC.txt"},
+        PathCase{"WriteWithBlank",
+                 [] {
+                     return DiscPath::viewerCommand(
+                         DiscPath::viewers().at(2),
+                         DiscPath::descriptionBasePath(e, QStringLiteral("A B")));
+                 },
+                 "write E:\\share\\Texte\\A B.wri"},
+        PathCase{"InstallerDir", [] { return DiscPath::installerDirectory(e, pfad); }, "E:\\ABC\\"},
+        PathCase{"InstallerPath", [] { return DiscPath::installerPath(e, pfad); },
+                 "E:\\ABC\\SETUP.EXE"},
+        PathCase{"BareDir", [] { return DiscPath::installerDirectory(e, bare); }, "E:"},
+        PathCase{"BarePath", [] { return DiscPath::installerPath(e, bare); }, "E:SETUP.EXE"},
+        PathCase{"FolderDir", [] { return DiscPath::installerDirectory(e, folder); }, "E:\\ABC\\"},
+        PathCase{"FolderPath", [] { return DiscPath::installerPath(e, folder); }, "E:\\ABC\\"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(DiscPathViewers, AreTriedInOrder)
+{
+    QStringList order;
+    for (const DiscPath::Viewer& v : DiscPath::viewers())
+        order << v.commandPrefix + v.extension;
+    EXPECT_EQ(order, QStringList({QStringLiteral("notepad .txt"), QStringLiteral("winhelp .hlp"),
+                                  QStringLiteral("write .wri")}));
+}
+
+struct SplitCase
+{
+    const char* name;
+    const char* line;
+    const char* program;
+    const char* argumentText;
+    QStringList arguments;
+};
+
+class CommandLineSplit : public testing::TestWithParam<SplitCase>
+{};
+
+TEST_P(CommandLineSplit, TakesTheFirstTokenAsProgram)
+{
+    const CommandLine line(QString::fromUtf8(GetParam().line));
+    EXPECT_EQ(line.program(), QString::fromUtf8(GetParam().program));
+    EXPECT_EQ(line.argumentText(), QString::fromUtf8(GetParam().argumentText));
+    EXPECT_EQ(line.arguments(), GetParam().arguments);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandLineSplit,
+    testing::Values(
+        SplitCase{"ProgramOnly", "E:\\Share\\BDE\\Setup.exe", "E:\\Share\\BDE\\Setup.exe", "", {}},
+        SplitCase{"Viewer",
+                  "notepad E:\\share\\Texte\\A B.txt",
+                  "notepad",
+                  "E:\\share\\Texte\\A B.txt",
+                  {"E:\\share\\Texte\\A", "B.txt"}},
+        SplitCase{"QuotedProgram", "\"E:\\a b\\x.exe\"  /s", "E:\\a b\\x.exe", "/s", {"/s"}},
+        SplitCase{"ShellCharactersStayData",
+                  "E:x.exe a;b $(rm -rf ~) \"q r\" `id`",
+                  "E:x.exe",
+                  "a;b $(rm -rf ~) \"q r\" `id`",
+                  {"a;b", "$(rm", "-rf", "~)", "q r", "`id`"}},
+        SplitCase{"Empty", "", "", "", {}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Records what would have been started.
+class RecordingStarter : public ProgramStarter
+{
+public:
+    void startProgram(const QString& program, const QStringList& arguments) override
+    {
+        started << QStringLiteral("run ") + program + u'|' + arguments.join(u'|');
+    }
+    void openDocument(const QString& file) override { started << QStringLiteral("open ") + file; }
+    QStringList started;
+};
+
+struct StartCase
+{
+    const char* name;
+    const char* commandLine; // "@" stands for the drive letter
+    const char* expected;    // "<root>" stands for the disc's folder; empty: nothing started
+};
+
+class Starting : public testing::TestWithParam<StartCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QDir root(m_dir.path());
+        ASSERT_TRUE(root.mkpath(QStringLiteral("INST/Sub")));
+        ASSERT_TRUE(root.mkpath(QStringLiteral("share/Texte")));
+        write(QStringLiteral("INST/run.sh"), QFile::ExeOwner | QFile::ReadOwner);
+        write(QStringLiteral("INST/SETUP.EXE"), QFile::ReadOwner | QFile::WriteOwner);
+        write(QStringLiteral("INST/a;b $(touch x).sh"), QFile::ExeOwner | QFile::ReadOwner);
+        write(QStringLiteral("share/Texte/A B.txt"), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    void write(const QString& relative, QFile::Permissions permissions)
+    {
+        QFile f(m_dir.filePath(relative));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        ASSERT_TRUE(f.setPermissions(permissions));
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_P(Starting, RunsExecutablesAndOpensEverythingElse)
+{
+    const Disc disc = Disc::ofExecutable(m_dir.filePath(QStringLiteral("veltrana")));
+    RecordingStarter starter;
+    QString line = QString::fromUtf8(GetParam().commandLine);
+    line.replace(u'@', disc.driveLetter());
+
+    CommandLineStarter(disc, starter).start(line);
+
+    QString expected = QString::fromUtf8(GetParam().expected);
+    expected.replace(QStringLiteral("<root>"), m_dir.path());
+    EXPECT_EQ(starter.started, expected.isEmpty() ? QStringList() : QStringList{expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Starting,
+    testing::Values(StartCase{"Executable", "@:\\inst\\RUN.SH", "run <root>/INST/run.sh|"},
+                    StartCase{"ExecutableWithArguments", "@:\\INST\\run.sh -x \"a b\"",
+                              "run <root>/INST/run.sh|-x|a b"},
+                    StartCase{"ForeignInstaller", "@:\\INST\\setup.exe",
+                              "open <root>/INST/SETUP.EXE"},
+                    StartCase{"Missing", "@:\\INST\\gone.exe", ""},
+                    StartCase{"Folder", "@:\\INST\\Sub\\", ""},
+                    StartCase{"OtherDrive", "E:\\INST\\run.sh", ""},
+                    StartCase{"ShellCharactersInName", "\"@:\\INST\\a;b $(touch x).sh\"",
+                              "run <root>/INST/a;b $(touch x).sh|"},
+                    StartCase{"NotepadWithBlank", "notepad @:\\share\\Texte\\A B.txt",
+                              "open <root>/share/Texte/A B.txt"},
+                    StartCase{"ViewerCaseIgnored", "NOTEPAD @:\\SHARE\\texte\\a b.TXT",
+                              "open <root>/share/Texte/A B.txt"},
+                    StartCase{"ViewerMissingFile", "winhelp @:\\share\\Texte\\A B.hlp", ""}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace

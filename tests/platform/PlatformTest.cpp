@@ -1,0 +1,211 @@
+#include "platform/CurrentDirectory.h"
+#include "platform/Disc.h"
+#include "platform/ExecutablePath.h"
+#include "platform/InOutError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+// Readable values in failure messages.
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << s.toStdString();
+}
+
+namespace {
+
+// Rows of the tables print as their names.
+template <class Row>
+requires requires(const Row& r)
+{
+    r.name;
+}
+void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+struct TitleCase
+{
+    const char* name;
+    const char* path;
+    const char* title;
+};
+
+class DefaultTitle : public testing::TestWithParam<TitleCase>
+{};
+
+TEST_P(DefaultTitle, IsFileNameBeforeFirstDotWithTailLowered)
+{
+    EXPECT_EQ(ExecutablePath::defaultTitle(QString::fromUtf8(GetParam().path)),
+              QString::fromUtf8(GetParam().title));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, DefaultTitle,
+    testing::Values(TitleCase{"UpperCase", "C:\\CD\\CATALOG.EXE", "Catalog"},
+                    TitleCase{"SeveralDots", "/media/cd/Start.Me.exe", "Start"},
+                    TitleCase{"LowerCase", "catalog.exe", "catalog"},
+                    TitleCase{"NoExtension", "/media/cd/veltrana", "veltrana"},
+                    TitleCase{"FirstLetterKept", "/media/cd/vELTRANA", "veltrana"},
+                    TitleCase{"Umlauts", "/media/cd/ÄPFEL.BIN", "Äpfel"},
+                    TitleCase{"DotFirst", "/media/cd/.hidden", ""}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A small disc: the executable's folder with the layout the catalog expects.
+class DiscFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QDir root(m_dir.path());
+        ASSERT_TRUE(root.mkpath(QStringLiteral("SHARE/BDE")));
+        ASSERT_TRUE(root.mkpath(QStringLiteral("SHARE/Texte/ABC.txt"))); // a folder, not a file
+        touch(QStringLiteral("SHARE/BDE/Setup.exe"));
+        touch(QStringLiteral("SHARE/Texte/ABC.wri"));
+    }
+
+    void touch(const QString& relative)
+    {
+        QFile f(m_dir.filePath(relative));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    Disc disc() const { return Disc::ofExecutable(m_dir.filePath(QStringLiteral("veltrana"))); }
+    QString root() const { return m_dir.path(); }
+
+    QTemporaryDir m_dir;
+};
+
+struct ResolveCase
+{
+    const char* name;
+    const char* discPath; // "@" stands for the disc's drive letter
+    const char* hostPath; // relative to the disc's root; "-" for "not on this disc"
+};
+
+class DiscResolve : public DiscFixture, public testing::WithParamInterface<ResolveCase>
+{};
+
+TEST_P(DiscResolve, MapsDiscPathsIntoTheExecutablesFolder)
+{
+    const Disc d = disc();
+    QString discPath = QString::fromUtf8(GetParam().discPath);
+    discPath.replace(u'@', d.driveLetter());
+    const QString expected = QString::fromUtf8(GetParam().hostPath);
+    if (expected == u"-")
+        EXPECT_TRUE(d.hostPath(discPath).isEmpty());
+    else
+        EXPECT_EQ(d.hostPath(discPath), root() + expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, DiscResolve,
+    testing::Values(ResolveCase{"AsWritten", "@:\\SHARE\\BDE\\Setup.exe", "/SHARE/BDE/Setup.exe"},
+                    ResolveCase{"CaseIgnored", "@:\\Share\\bde\\SETUP.EXE", "/SHARE/BDE/Setup.exe"},
+                    ResolveCase{"TrailingBackslash", "@:\\Share\\BDE\\", "/SHARE/BDE"},
+                    ResolveCase{"DriveAlone", "@:", ""},
+                    ResolveCase{"MissingRestAsWritten", "@:\\Share\\Gone\\Setup.exe",
+                                "/SHARE/Gone/Setup.exe"},
+                    ResolveCase{"ParentStopsAtRoot", "@:\\..\\..\\share\\Texte", "/SHARE/Texte"},
+                    ResolveCase{"OtherDrive", "E:\\Share\\BDE", "-"},
+                    ResolveCase{"NetworkPath", "\\\\server\\share", "-"},
+                    ResolveCase{"NoColon", "@\\Share", "-"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(DiscFixture, FileExistsOnlyForFiles)
+{
+    const Disc d = disc();
+    const QString l = d.driveLetter();
+    EXPECT_TRUE(d.fileExists(l + QStringLiteral(":\\share\\texte\\abc.wri")));
+    EXPECT_FALSE(d.fileExists(l + QStringLiteral(":\\share\\Texte\\ABC.txt"))); // a folder
+    EXPECT_FALSE(d.fileExists(l + QStringLiteral(":\\share\\Texte\\ABC.hlp")));
+    EXPECT_FALSE(d.fileExists(QStringLiteral("E:\\share\\Texte\\ABC.wri")));
+}
+
+struct ChdirCase
+{
+    const char* name;
+    const char* relative; // below the disc's root; empty: the empty path
+    int code;
+    const char* message;
+};
+
+class CurrentDirectoryChange : public DiscFixture, public testing::WithParamInterface<ChdirCase>
+{
+protected:
+    void SetUp() override
+    {
+        DiscFixture::SetUp();
+        m_saved = QDir::currentPath();
+    }
+    void TearDown() override { QDir::setCurrent(m_saved); }
+    QString m_saved;
+};
+
+TEST_P(CurrentDirectoryChange, FailsWithTheCodeAndMessageOfTheSituation)
+{
+    const QString relative = QString::fromUtf8(GetParam().relative);
+    const QString target = relative.isEmpty() ? QString() : root() + u'/' + relative;
+    const QString before = QDir::currentPath();
+    try {
+        CurrentDirectory::set(target);
+        FAIL() << "no error";
+    } catch (const InOutError& e) {
+        EXPECT_EQ(e.code(), GetParam().code);
+        EXPECT_STREQ(e.what(), GetParam().message);
+    }
+    EXPECT_EQ(QDir::currentPath(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, CurrentDirectoryChange,
+    testing::Values(ChdirCase{"FinalFolderMissing", "SHARE/Gone", 2, "Datei nicht gefunden"},
+                    ChdirCase{"ParentMissing", "Gone/BDE", 3, "Ungültiger Dateiname"},
+                    ChdirCase{"FileNotFolder", "SHARE/BDE/Setup.exe", 267, "E/A-Fehler 267"},
+                    ChdirCase{"UnderAFile", "SHARE/BDE/Setup.exe/x", 3, "Ungültiger Dateiname"},
+                    ChdirCase{"NotOnDisc", "", 3, "Ungültiger Dateiname"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(CurrentDirectoryChange, ChangesTheProcessDirectory)
+{
+    CurrentDirectory::set(root() + QStringLiteral("/SHARE/BDE/"));
+    EXPECT_EQ(QDir::currentPath(), QDir(root() + QStringLiteral("/SHARE/BDE")).canonicalPath());
+}
+
+struct ErrnoCase
+{
+    const char* name;
+    int err;
+    CurrentDirectory::Parent parent;
+    int code;
+    const char* message;
+};
+
+class ErrorCodes : public testing::TestWithParam<ErrnoCase>
+{};
+
+TEST_P(ErrorCodes, FollowTheOldSystemsNumbering)
+{
+    const int code = CurrentDirectory::errorCodeFor(GetParam().err, GetParam().parent);
+    EXPECT_EQ(code, GetParam().code);
+    EXPECT_EQ(InOutError::messageFor(code), QString::fromUtf8(GetParam().message));
+}
+
+using P = CurrentDirectory::Parent;
+INSTANTIATE_TEST_SUITE_P(
+    Errno, ErrorCodes,
+    testing::Values(ErrnoCase{"AccessDenied", EACCES, P::Exists, 5, "Dateizugriff verweigert"},
+                    ErrnoCase{"TooManyFiles", EMFILE, P::Exists, 4, "Zu viele geöffnete Dateien"},
+                    ErrnoCase{"NoMedium", ENOMEDIUM, P::Missing, 21, "E/A-Fehler 21"},
+                    ErrnoCase{"Unreadable", EIO, P::Exists, 1117, "E/A-Fehler 1117"},
+                    ErrnoCase{"Other", EBUSY, P::Exists, 31, "E/A-Fehler 31"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
