@@ -3,11 +3,112 @@
 #include "ApplicationShell.h"
 #include "CatalogStartup.h"
 #include "ExceptionBox.h"
+#include "catalog/FilterBuilder.h"
+#include "widgets/CatalogList.h"
+#include "widgets/DataLabel.h"
+#include "widgets/MultiRowTabControl.h"
+#include "widgets/RowPanel.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+enum class Weight { Normal, Bold };
+enum class Slant { Upright, Italic };
+
+// Character heights are pixel sizes; "Arial" reaches Liberation Sans through fontconfig, which
+// has the same widths, so texts take the room they were laid out for.
+QFont arial(int pixels, Weight weight = Weight::Normal, Slant slant = Slant::Upright)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    font.setBold(weight == Weight::Bold);
+    font.setItalic(slant == Slant::Italic);
+    return font;
+}
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+QFrame* panel(QWidget* parent, const char* name, QFrame::Shadow bevel)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QLatin1String(name));
+    if (bevel == QFrame::Plain) {
+        frame->setFrameStyle(QFrame::NoFrame);
+    } else {
+        frame->setFrameStyle(QFrame::Panel | bevel);
+        frame->setLineWidth(1);
+    }
+    return frame;
+}
+
+enum class Fill { Opaque, Transparent };
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, const QFont& font,
+              const QColor& color, Fill fill)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFont(font);
+    setTextColor(label, color);
+    label->setAutoFillBackground(fill == Fill::Opaque);
+    return label;
+}
+
+DataLabel* dataLabel(QWidget* parent, const char* name, CatalogTable& table, CatalogColumn column,
+                     const QFont& font, const QColor& color)
+{
+    auto* label = new DataLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setField(&table, column);
+    label->setFont(font);
+    setTextColor(label, color);
+    return label;
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, const QRect& box)
+{
+    auto* check = new QCheckBox(caption, parent);
+    check->setObjectName(QLatin1String(name));
+    check->setGeometry(box);
+    check->setChecked(true); // stored state: loading it raises no click
+    return check;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& box)
+{
+    auto* push = new QPushButton(caption, parent);
+    push->setObjectName(QLatin1String(name));
+    push->setGeometry(box);
+    push->setAutoDefault(false);
+    return push;
+}
+
+const QColor clBlack(0x00, 0x00, 0x00);
+const QColor clWhite(0xff, 0xff, 0xff);
+const QColor clYellow(0xff, 0xff, 0x00);
+const QColor clRed(0xff, 0x00, 0x00);
+const QColor clBlue(0x00, 0x00, 0xff);
+const QColor clPurple(0x80, 0x00, 0x80);
+
+} // namespace
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -16,25 +117,160 @@ TForm1::TForm1(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Veltrana"));
+    setWindowIcon(QIcon(QStringLiteral(":/images/icon.ico")));
     setFixedSize(576, 364);
 
-    Panel3 = new QFrame(this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel3->setLineWidth(1);
+    // The window colour is the desktop's button face; its font is what tabs, check boxes and
+    // buttons use. Liberation Sans at 11 px is as wide as the old window font, so the five tabs
+    // fit on one row of the narrow tab control.
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Button));
+    setPalette(windowPalette);
+    setAutoFillBackground(true);
+    setFont(arial(11));
+
+    // Children are created in drawing order: a later sibling lies on top.
+    buildBanner();
+    buildDetailPanel();
+    buildBrowser();
+
+    // The Tab key visits these and nothing else, and from the last back to the first.
+    setTabOrder(Suchenb, Endeb);
+    setTabOrder(Endeb, TabControl1);
+    setTabOrder(TabControl1, DBCtrlGrid1);
+    setTabOrder(DBCtrlGrid1, CB_DOS);
+    setTabOrder(CB_DOS, CB_WIN);
+    setTabOrder(CB_WIN, CB_WIN95);
+    Suchenb->setFocus(Qt::OtherFocusReason);
+
+    bindEvents();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildBanner()
+{
+    Panel2 = panel(this, "Panel2", QFrame::Raised);
+    Panel2->setGeometry(0, 0, 576, 49);
+
+    // Drawn unscaled from its top-left corner; the panel shows as much of it as fits.
+    Image1 = new QLabel(Panel2);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/images/banner.bmp")));
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setGeometry(1, 1, 574, 47);
+
+    const QFont title = arial(48, Weight::Bold, Slant::Italic);
+    const QString veltrana = QStringLiteral("Veltrana");
+    const int titleWidth = QFontMetrics(title).horizontalAdvance(veltrana);
+    // The black copy lies three pixels to the right, under the yellow one, as its shadow.
+    Label3 = label(Panel2, "Label3", veltrana, title, clBlack, Fill::Transparent);
+    Label3->setGeometry(101, -6, titleWidth, 55);
+    Label4 = label(Panel2, "Label4", veltrana, title, clYellow, Fill::Transparent);
+    Label4->setGeometry(98, -6, titleWidth, 55);
+
+    const QFont bits = arial(27, Weight::Bold, Slant::Italic);
+    L32 = label(Panel2, "L32", QStringLiteral("32 Bit"), bits,
+                palette().color(QPalette::WindowText), Fill::Transparent);
+    L32->setGeometry(456, 0, 73, 32);
+    Label2 = label(Panel2, "Label2", QStringLiteral("32 Bit"), bits, clRed, Fill::Transparent);
+    Label2->setGeometry(454, 0, 73, 32);
+}
+
+void TForm1::buildDetailPanel()
+{
+    const QColor windowText = palette().color(QPalette::WindowText);
+
+    Panel3 = panel(this, "Panel3", QFrame::Raised);
     Panel3->setGeometry(320, 49, 256, 315);
 
-    Endeb = new QPushButton(QStringLiteral("Ende"), Panel3);
-    Endeb->setObjectName(QStringLiteral("Endeb"));
-    Endeb->setGeometry(191, 270, 57, 38);
+    // Written by Table1AfterScroll as soon as the table opens.
+    SYSTEM = label(Panel3, "SYSTEM", QStringLiteral("SYSTEM"), arial(16, Weight::Bold), windowText,
+                   Fill::Opaque);
+    SYSTEM->setGeometry(8, 8, 89, 25);
 
+    TextNAME2 = dataLabel(Panel3, "TextNAME2", Table1, CatalogColumn::Name, arial(21, Weight::Bold),
+                          clPurple);
+    TextNAME2->setAlignment(Qt::AlignHCenter);
+    TextNAME2->setBackground(DataLabel::Background::Transparent);
+    TextNAME2->setGeometry(0, 32, 257, 25);
+
+    TextBESCHR = dataLabel(Panel3, "TextBESCHR", Table1, CatalogColumn::Beschr,
+                           arial(16, Weight::Bold), windowText);
+    TextBESCHR->setWrapping(DataLabel::Wrapping::WordBoundaries);
+    TextBESCHR->setGeometry(8, 64, 241, 193);
+
+    Label1 = label(Panel3, "Label1", QStringLiteral("Ausgabe:"), arial(16, Weight::Bold), clBlue,
+                   Fill::Opaque);
+    Label1->setGeometry(8, 264, 74, 19);
+
+    TextDATUM = dataLabel(Panel3, "TextDATUM", Table1, CatalogColumn::Verz, arial(16), windowText);
+    TextDATUM->setGeometry(8, 288, 121, 25);
+
+    Suchenb = button(Panel3, "Suchenb", QStringLiteral("Suchen"), QRect(127, 270, 57, 38));
+    Endeb = button(Panel3, "Endeb", QStringLiteral("Ende"), QRect(191, 270, 57, 38));
+}
+
+void TForm1::buildBrowser()
+{
+    const QColor windowText = palette().color(QPalette::WindowText);
+
+    Panel5 = panel(this, "Panel5", QFrame::Raised);
+    Panel5->setGeometry(0, 49, 320, 315);
+
+    TabControl1 = new MultiRowTabControl(Panel5);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    TabControl1->setTabs({QStringLiteral("Anwendungen"), QStringLiteral("Spiele"),
+                          QStringLiteral("Viren-Utilties"), QStringLiteral("Top 10"),
+                          QStringLiteral("Sonstiges")});
+    TabControl1->setCurrentIndex(0);
+    TabControl1->setGeometry(1, 1, 318, 313);
+
+    // The check-box strip across the top of the tab control's display area, the list below it
+    // in the rest; the display area moves down when the tabs wrap into more rows.
+    auto* display = new QVBoxLayout(TabControl1);
+    display->setContentsMargins(0, 0, 0, 0);
+    display->setSpacing(0);
+
+    Panel1 = panel(TabControl1, "Panel1", QFrame::Plain);
+    Panel1->setFixedHeight(33);
+    CB_DOS = checkBox(Panel1, "CB_DOS", QStringLiteral("DOS"), QRect(16, 8, 73, 17));
+    CB_WIN = checkBox(Panel1, "CB_WIN", QStringLiteral("Windows"), QRect(116, 8, 73, 17));
+    CB_WIN95 = checkBox(Panel1, "CB_WIN95", QStringLiteral("Win 95/98"), QRect(216, 8, 73, 17));
+    display->addWidget(Panel1);
+
+    DBCtrlGrid1 = new CatalogList(TabControl1);
+    DBCtrlGrid1->setObjectName(QStringLiteral("DBCtrlGrid1"));
+    DBCtrlGrid1->setColor(clWhite);
+    DBCtrlGrid1->setSelectedColor(palette().color(QPalette::ToolTipBase));
+    display->addWidget(DBCtrlGrid1, 1);
+    display->activate();
+
+    RowPanel* row = DBCtrlGrid1->panel();
+    TextNAME = dataLabel(row, "TextNAME", Table1, CatalogColumn::Name, arial(16, Weight::Bold),
+                         windowText);
+    TextNAME->setGeometry(7, 3, 234, 21);
+    TextVERSION =
+        dataLabel(row, "TextVERSION", Table1, CatalogColumn::Version, arial(16), windowText);
+    TextVERSION->setGeometry(240, 3, 49, 21);
+    TextAUTOR = dataLabel(row, "TextAUTOR", Table1, CatalogColumn::Autor, arial(16), windowText);
+    TextAUTOR->setGeometry(7, 23, 282, 18);
+    DBCtrlGrid1->setTable(&Table1);
+}
+
+void TForm1::bindEvents()
+{
+    // Handlers run guarded: an exception goes to the default exception box, not into Qt.
+    const auto filterChange = [this] { ExceptionBox::guard([this] { FilterChange(); }); };
+    connect(TabControl1, &MultiRowTabControl::currentChanged, this, filterChange);
+    connect(CB_DOS, &QCheckBox::clicked, this, filterChange);
+    connect(CB_WIN, &QCheckBox::clicked, this, filterChange);
+    connect(CB_WIN95, &QCheckBox::clicked, this, filterChange);
     connect(Endeb, &QPushButton::clicked, this,
             [this] { ExceptionBox::guard([this] { EndebClick(); }); });
     connect(&Table1, &CatalogTable::afterScroll, this,
             [this] { ExceptionBox::guard([this] { Table1AfterScroll(); }); });
 }
-
-TForm1::~TForm1() = default;
 
 void TForm1::FormCreate()
 {
@@ -45,10 +281,38 @@ void TForm1::FormCreate()
 }
 
 void TForm1::Table1AfterScroll()
-{}
+{
+    QString name;
+    try {
+        switch (Table1SYSTEM.asInteger()) {
+        case 1:
+            name = QStringLiteral("Dos");
+            break;
+        case 2:
+            name = QStringLiteral("Win 3.1");
+            break;
+        case 3:
+            name = QStringLiteral("Win 95");
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        // A field that cannot be read has no platform name; nothing is reported.
+        name.clear();
+    }
+    SYSTEM->setText(name);
+}
 
 void TForm1::FilterChange()
-{}
+{
+    FilterState state;
+    state.dosChecked = CB_DOS->isChecked();
+    state.winChecked = CB_WIN->isChecked();
+    state.win95Checked = CB_WIN95->isChecked();
+    state.tabIndex = TabControl1->currentIndex();
+    Table1.setFilter(buildFilterText(state));
+}
 
 void TForm1::FormShow()
 {
@@ -63,6 +327,15 @@ void TForm1::EndebClick()
 
 void TForm1::showEvent(QShowEvent* event)
 {
+    if (!m_placed && !event->spontaneous()) {
+        // Centred on the screen's work area when first shown.
+        m_placed = true;
+        const QScreen* target = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (target) {
+            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                            target->availableGeometry()));
+        }
+    }
     QWidget::showEvent(event);
     if (!event->spontaneous())
         ExceptionBox::guard([this] { FormShow(); });

@@ -6,11 +6,22 @@
 #include <QString>
 #include <QWidget>
 
+class CatalogList;
+class DataLabel;
+class MultiRowTabControl;
+class QCheckBox;
 class QFrame;
+class QLabel;
 class QPushButton;
 
 // The main window Form1: fixed 576 x 364 client area, minimise and close but no maximise.
 // The entry routine builds it, runs the single-instance hand-over and then FormCreate.
+//
+// Across the top the banner; on the left the category tabs, the platform boxes and the list of
+// entries; on the right the selected entry's details with "Suchen" and "Ende". Every control
+// that shows catalog data is bound to Table1 and follows its current record by itself; only
+// the platform name is written by code (Table1AfterScroll). Table1 also serves as the data
+// source of the bound controls.
 class TForm1 : public QWidget
 {
     Q_OBJECT
@@ -31,8 +42,31 @@ public:
     CatalogField Table1SETUP{Table1, CatalogColumn::Setup};
     CatalogField Table1TOP{Table1, CatalogColumn::Top};
 
+    // The controls, each with its own name as objectName. Parents own them.
+    QFrame* Panel2 = nullptr;
     QFrame* Panel3 = nullptr;
+    DataLabel* TextNAME2 = nullptr;
+    DataLabel* TextBESCHR = nullptr;
+    DataLabel* TextDATUM = nullptr;
+    QFrame* Panel5 = nullptr;
+    MultiRowTabControl* TabControl1 = nullptr;
+    CatalogList* DBCtrlGrid1 = nullptr;
+    DataLabel* TextNAME = nullptr;
+    DataLabel* TextVERSION = nullptr;
+    DataLabel* TextAUTOR = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* SYSTEM = nullptr;
+    QFrame* Panel1 = nullptr;
+    QCheckBox* CB_DOS = nullptr;
+    QCheckBox* CB_WIN = nullptr;
+    QCheckBox* CB_WIN95 = nullptr;
+    QPushButton* Suchenb = nullptr;
     QPushButton* Endeb = nullptr;
+    QLabel* L32 = nullptr;
+    QLabel* Label2 = nullptr;
 
     // Set at the end of FormCreate: the first character of the executable's path.
     QString discDriveLetter() const { return m_discDriveLetter; }
@@ -50,6 +84,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildBanner();
+    void buildDetailPanel();
+    void buildBrowser();
+    void bindEvents();
+
     QString m_discDriveLetter;
     bool m_loadFailed = false;
+    bool m_placed = false;
 };
