@@ -220,11 +220,11 @@ void TForm1::buildBrowser()
 
     TabControl1 = new MultiRowTabControl(Panel5);
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    TabControl1->setGeometry(1, 1, 318, 313);
     TabControl1->setTabs({QStringLiteral("Anwendungen"), QStringLiteral("Spiele"),
                           QStringLiteral("Viren-Utilties"), QStringLiteral("Top 10"),
                           QStringLiteral("Sonstiges")});
     TabControl1->setCurrentIndex(0);
-    TabControl1->setGeometry(1, 1, 318, 313);
 
     // The check-box strip across the top of the tab control's display area, the list below it
     // in the rest; the display area moves down when the tabs wrap into more rows.

@@ -54,8 +54,15 @@ int MultiRowTabControl::tabRowHeight() const
     return fontMetrics().height() + 2 * verticalPadding;
 }
 
+int MultiRowTabControl::tabRowCount() const
+{
+    ensureLayout();
+    return static_cast<int>(m_rows.size());
+}
+
 QRect MultiRowTabControl::tabRect(int index) const
 {
+    ensureLayout();
     if (index < 0 || index >= m_tabRects.size())
         return {};
     return m_tabRects.at(index);
@@ -63,6 +70,7 @@ QRect MultiRowTabControl::tabRect(int index) const
 
 int MultiRowTabControl::tabAt(const QPoint& pos) const
 {
+    ensureLayout();
     for (int i = 0; i < m_tabRects.size(); ++i) {
         if (m_tabRects.at(i).contains(pos))
             return i;
@@ -72,6 +80,7 @@ int MultiRowTabControl::tabAt(const QPoint& pos) const
 
 QRect MultiRowTabControl::displayRect() const
 {
+    ensureLayout();
     return contentsRect();
 }
 
@@ -111,8 +120,16 @@ int MultiRowTabControl::tabWidth(int index) const
     return fontMetrics().horizontalAdvance(m_tabs.at(index)) + 2 * captionPadding;
 }
 
+void MultiRowTabControl::ensureLayout() const
+{
+    if (width() != m_layoutWidth || font() != m_layoutFont)
+        const_cast<MultiRowTabControl*>(this)->relayout();
+}
+
 void MultiRowTabControl::relayout()
 {
+    m_layoutWidth = width();
+    m_layoutFont = font();
     QList<int> widths;
     for (int i = 0; i < count(); ++i)
         widths.append(tabWidth(i));
@@ -171,6 +188,7 @@ void MultiRowTabControl::setHovered(int index)
 
 void MultiRowTabControl::paintEvent(QPaintEvent*)
 {
+    ensureLayout();
     QStylePainter painter(this);
     const int barHeight = tabRowCount() * tabRowHeight();
 
@@ -208,7 +226,23 @@ void MultiRowTabControl::paintEvent(QPaintEvent*)
         }
         if (index == m_hovered && isEnabled())
             tab.state |= QStyle::State_MouseOver;
-        painter.drawControl(QStyle::CE_TabBarTab, tab);
+        // The style draws the tab's shape; the caption is centred here, since the style's own
+        // label layout reserves more padding than these compact tabs have.
+        painter.save();
+        painter.setClipRect(tab.rect);
+        painter.drawControl(QStyle::CE_TabBarTabShape, tab);
+        painter.restore();
+        QRect caption = tab.rect;
+        if (index != m_current)
+            caption.adjust(0, 2, 0, 0);
+        painter.drawItemText(caption, Qt::AlignCenter, tab.palette, isEnabled(), tab.text,
+                             QPalette::WindowText);
+        if (tab.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = caption.adjusted(3, 3, -3, -3);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
     };
     for (int i = 0; i < count(); ++i) {
         if (i != m_current)

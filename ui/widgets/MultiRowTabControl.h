@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QRect>
 #include <QStringList>
@@ -30,7 +31,7 @@ public:
     void setCurrentIndex(int index); // -1: no tab selected; emits nothing
 
     int hoveredIndex() const { return m_hovered; }
-    int tabRowCount() const { return static_cast<int>(m_rows.size()); }
+    int tabRowCount() const;
     int tabRowHeight() const;
     QRect tabRect(int index) const; // empty for an index out of range
     int tabAt(const QPoint& pos) const;
@@ -57,6 +58,9 @@ protected:
 
 private:
     int tabWidth(int index) const;
+    // The rows depend on the width and the font; they are worked out again whenever either
+    // changed, also while the control is hidden and gets no resize events.
+    void ensureLayout() const;
     void relayout();
     void selectByUser(int index);
     void setHovered(int index);
@@ -66,4 +70,6 @@ private:
     int m_hovered = -1;
     QList<QList<int>> m_rows; // tab indices per row, in wrapping order
     QList<QRect> m_tabRects;  // by tab index
+    int m_layoutWidth = -1;
+    QFont m_layoutFont;
 };

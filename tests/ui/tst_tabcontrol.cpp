@@ -1,0 +1,139 @@
+#include "MultiRowTabControl.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QStringList captions{"Anwendungen", "Spiele", "Viren-Utilties", "Top 10", "Sonstiges"};
+
+QFont arial(int pixels)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+} // namespace
+
+class TabControlTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void wrapping_data();
+    void wrapping();
+    void selectedRowNextToDisplayArea_data();
+    void selectedRowNextToDisplayArea();
+    void changesReportedOnlyFromTheUser();
+    void hotTracking();
+};
+
+void TabControlTest::wrapping_data()
+{
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<int>("available");
+    QTest::addColumn<QList<QList<int>>>("rows");
+
+    using W = QList<int>;
+    using R = QList<QList<int>>;
+    QTest::newRow("all on one row") << W{82, 43, 74, 45, 60} << 318 << R{{0, 1, 2, 3, 4}};
+    QTest::newRow("exactly full") << W{100, 100, 118} << 318 << R{{0, 1, 2}};
+    QTest::newRow("last one wraps") << W{91, 46, 83, 48, 65} << 318 << R{{0, 1, 2, 3}, {4}};
+    QTest::newRow("three rows") << W{150, 150, 150, 150, 150} << 318 << R{{0, 1}, {2, 3}, {4}};
+    QTest::newRow("wider than the row") << W{400, 50} << 318 << R{{0}, {1}};
+    QTest::newRow("no tabs") << W{} << 318 << R{};
+}
+
+void TabControlTest::wrapping()
+{
+    QFETCH(QList<int>, widths);
+    QFETCH(int, available);
+    QFETCH(QList<QList<int>>, rows);
+    QCOMPARE(MultiRowTabControl::wrapTabs(widths, available), rows);
+}
+
+void TabControlTest::selectedRowNextToDisplayArea_data()
+{
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<int>("rowCount");
+    QTest::newRow("window font: one row") << 11 << 1;
+    QTest::newRow("larger font: wraps") << 16 << 2;
+    QTest::newRow("much larger font") << 24 << 3;
+}
+
+void TabControlTest::selectedRowNextToDisplayArea()
+{
+    QFETCH(int, pixelSize);
+    QFETCH(int, rowCount);
+
+    MultiRowTabControl tabs;
+    tabs.setFont(arial(pixelSize));
+    tabs.setTabs(captions);
+    tabs.resize(318, 313);
+    QCOMPARE(tabs.tabRowCount(), rowCount);
+    const int barHeight = rowCount * tabs.tabRowHeight();
+    QCOMPARE(tabs.displayRect(), QRect(4, barHeight + 4, 310, 313 - barHeight - 8));
+    if (pixelSize == 11)
+        QCOMPARE(tabs.displayRect(), QRect(4, 24, 310, 285));
+
+    for (int selected = 0; selected < tabs.count(); ++selected) {
+        tabs.setCurrentIndex(selected);
+        QCOMPARE(tabs.tabRect(selected).bottom(), barHeight - 1);
+        for (int i = 0; i < tabs.count(); ++i) {
+            const QRect tab = tabs.tabRect(i);
+            QVERIFY(QRect(0, 0, 318, barHeight).contains(tab));
+            QCOMPARE(tabs.tabAt(tab.center()), i);
+            // Several rows are stretched to the full width.
+            if (rowCount > 1 && tab.right() != 317)
+                QVERIFY(tabs.tabAt(QPoint(tab.right() + 1, tab.center().y())) >= 0);
+        }
+    }
+}
+
+void TabControlTest::changesReportedOnlyFromTheUser()
+{
+    MultiRowTabControl tabs;
+    tabs.setFont(arial(11));
+    tabs.setTabs(captions);
+    tabs.resize(318, 313);
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    QSignalSpy changed(&tabs, &MultiRowTabControl::currentChanged);
+
+    tabs.setCurrentIndex(2);
+    tabs.setCurrentIndex(-1);
+    QCOMPARE(tabs.currentIndex(), -1);
+    QCOMPARE(changed.count(), 0);
+
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(3).center());
+    QCOMPARE(tabs.currentIndex(), 3);
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(3).center()); // selected already
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.displayRect().center());
+    QTest::keyClick(&tabs, Qt::Key_Right);
+    QTest::keyClick(&tabs, Qt::Key_Right); // no tab beyond the last
+    QCOMPARE(tabs.currentIndex(), 4);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(0).at(0).toInt(), 3);
+    QCOMPARE(changed.at(1).at(0).toInt(), 4);
+}
+
+void TabControlTest::hotTracking()
+{
+    MultiRowTabControl tabs;
+    tabs.setFont(arial(11));
+    tabs.setTabs(captions);
+    tabs.resize(318, 313);
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+
+    QTest::mouseMove(&tabs, tabs.tabRect(1).center());
+    QTRY_COMPARE(tabs.hoveredIndex(), 1);
+    QTest::mouseMove(&tabs, tabs.tabRect(4).center());
+    QTRY_COMPARE(tabs.hoveredIndex(), 4);
+    QTest::mouseMove(&tabs, tabs.displayRect().center());
+    QTRY_COMPARE(tabs.hoveredIndex(), -1);
+}
+
+QTEST_MAIN(TabControlTest)
+#include "tst_tabcontrol.moc"
