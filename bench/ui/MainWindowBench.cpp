@@ -1,0 +1,176 @@
+// Run: veltrana_ui_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//
+// What one user action costs in the main window on a catalog of 1,000,000 records: the event
+// handled (the table moved or filtered, the bound controls told) and the whole window
+// repainted. A frame at 60 Hz is 16 ms.
+#include "DbfWriter.h"
+#include "ui/Unit1.h"
+#include "ui/widgets/CatalogList.h"
+#include "ui/widgets/MultiRowTabControl.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr int records = 1'000'000;
+
+// The header and one template record come from the project's dBASE writer; the million
+// records are stamped from the template with their own name, platform and category.
+QString catalogDirectory()
+{
+    static QTemporaryDir root;
+    static QString made;
+    if (!made.isEmpty())
+        return made;
+
+    DbfWriter writer(0x03);
+    writer.addField({"NAME", 'C', 30, 0})
+        .addField({"AUTOR", 'C', 30, 0})
+        .addField({"VERSION", 'C', 5, 0})
+        .addField({"BESCHR", 'C', 254, 0})
+        .addField({"PFAD", 'C', 128, 0})
+        .addField({"VERZ", 'C', 30, 0})
+        .addField({"SYSTEM", 'N', 2, 0})
+        .addField({"TYP", 'N', 2, 0})
+        .addField({"SETUP", 'L', 1, 0})
+        .addField({"TOP", 'L', 1, 0});
+    writer.addRecord({QStringLiteral("Name"), QStringLiteral("Ein Autor"), QStringLiteral("2.1"),
+                      QStringLiteral("Eine Beschreibung, lang genug, um im Feld umzubrechen, "
+                                     "wie sie auf der Scheibe steht."),
+                      QStringLiteral("\\PROGRAMM\\INSTALL.EXE"), QStringLiteral("BILD"),
+                      QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("F"),
+                      QStringLiteral("F")});
+    writer.setHeaderRecordCount(records).setEndMarker(false);
+    const QByteArray sample = writer.toBytes();
+    constexpr qsizetype recordLength = 1 + 30 + 30 + 5 + 254 + 128 + 30 + 2 + 2 + 1 + 1;
+    constexpr qsizetype systemAt = 1 + 30 + 30 + 5 + 254 + 128 + 30;
+    constexpr qsizetype typAt = systemAt + 2;
+    const QByteArray header = sample.left(sample.size() - recordLength);
+    const QByteArray templateRecord = sample.right(recordLength);
+
+    QFile file(root.filePath(QStringLiteral("programm.DBF")));
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the benchmark catalog");
+    file.write(header);
+    QByteArray chunk;
+    for (int i = 0; i < records; ++i) {
+        QByteArray record = templateRecord;
+        const QByteArray name = QByteArray("Programm ") + QByteArray::number(i);
+        record.replace(1, name.size(), name);
+        record[systemAt + 1] = static_cast<char>('1' + i % 3);
+        record[typAt + 1] = static_cast<char>('1' + i % 4);
+        chunk += record;
+        if (chunk.size() > (8 << 20)) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    chunk += '\x1A';
+    file.write(chunk);
+    made = root.path();
+    return made;
+}
+
+std::unique_ptr<TForm1> openWindow()
+{
+    auto form = std::make_unique<TForm1>();
+    form->Table1.setDatabaseName(catalogDirectory());
+    form->Table1.open();
+    form->show();
+    QApplication::processEvents();
+    return form;
+}
+
+void press(QWidget* target, Qt::Key key)
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &up);
+}
+
+void click(QWidget* target, const QPoint& pos)
+{
+    const QPointF local(pos);
+    const QPointF global(target->mapToGlobal(pos));
+    QMouseEvent down(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(target, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(target, &up);
+}
+
+// The key goes to the list, and the whole window is painted again, synchronously.
+void keyOnList(benchmark::State& state, Qt::Key key)
+{
+    auto form = openWindow();
+    CatalogList* list = form->DBCtrlGrid1;
+    list->setFocus();
+    for (auto _ : state) {
+        if (form->Table1.isEof()) {
+            state.PauseTiming();
+            press(list, Qt::Key_Home);
+            state.ResumeTiming();
+        }
+        press(list, key);
+        form->repaint();
+    }
+    state.counters["viewCount"] = form->Table1.viewCount();
+}
+
+void BM_Down(benchmark::State& state)
+{
+    keyOnList(state, Qt::Key_Down);
+}
+
+void BM_PageDown(benchmark::State& state)
+{
+    keyOnList(state, Qt::Key_PageDown);
+}
+
+// Alternates between "Anwendungen" and "Spiele": every click builds the filter text, reads the
+// view anew from a million records and repaints.
+void BM_TabChange(benchmark::State& state)
+{
+    auto form = openWindow();
+    MultiRowTabControl* tabs = form->TabControl1;
+    const QPoint first = tabs->tabRect(0).center();
+    const QPoint second = tabs->tabRect(1).center();
+    bool toSecond = true;
+    for (auto _ : state) {
+        click(tabs, toSecond ? second : first);
+        toSecond = !toSecond;
+        form->repaint();
+    }
+    state.counters["viewCount"] = form->Table1.viewCount();
+}
+
+BENCHMARK(BM_Down)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageDown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabChange)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
