@@ -343,6 +343,60 @@ TEST_P(BrokenFile, FailsNamingTheReasonAndStaysClosed)
 INSTANTIATE_TEST_SUITE_P(Damage, BrokenFile, testing::ValuesIn(brokenCases()),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// Whatever a damaged file holds, opening it either succeeds and every value can be read, or
+// fails with a CatalogError; it never reads outside the file (the asan preset checks that).
+void openOrFailCleanly(const CatalogDir& dir, const QByteArray& bytes)
+{
+    QFile::remove(dir.file()); // a new file each time: ext4 flushes a truncated one on close
+    QFile file(dir.file());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    CatalogTable table;
+    try {
+        dir.open(table, QString());
+    } catch (const CatalogError&) {
+        EXPECT_FALSE(table.isActive());
+        return;
+    }
+    for (int pos = 0; pos < table.viewCount(); ++pos) {
+        for (int c = 0; c < catalogColumnCount; ++c) {
+            const auto column = static_cast<CatalogColumn>(c);
+            table.text(pos, column);
+            table.integer(pos, column);
+            table.isNull(pos, column);
+        }
+    }
+    table.locate(QStringLiteral("NAME"), QStringLiteral("zw"),
+                 CatalogTable::LocateOption::PartialKey);
+    table.setFilter(QStringLiteral("NAME = 'Zwei' and TOP <> 'true'"));
+}
+
+TEST(CatalogFile, DamagedFilesOpenOrFailCleanly)
+{
+    CatalogDir dir;
+    for (const quint8 version : {quint8(0x03), quint8(0x04)}) {
+        SCOPED_TRACE(version);
+        const QByteArray good = threeRecords(catalogWriter(version));
+        const int headerLength = static_cast<quint8>(good[8]) | static_cast<quint8>(good[9]) << 8;
+        const int recordLength = static_cast<quint8>(good[10]) | static_cast<quint8>(good[11]) << 8;
+        // Every cut within the header and the first record; around each later record boundary.
+        for (qsizetype size = 0; size <= good.size(); ++size) {
+            const qsizetype intoRecords = size - headerLength - recordLength;
+            const qsizetype fromBoundary = intoRecords % recordLength;
+            if (intoRecords <= 0 || fromBoundary <= 1 || fromBoundary >= recordLength - 1)
+                openOrFailCleanly(dir, good.left(size));
+        }
+        for (int at = 0; at < headerLength; ++at) {
+            for (const char value : {'\x00', '\xFF', '\x0D'}) {
+                QByteArray bad = good;
+                bad[at] = value;
+                openOrFailCleanly(dir, bad);
+            }
+        }
+    }
+}
+
 TEST(CatalogFile, MissingFileOrDirectoryInItsPlaceIsNamed)
 {
     CatalogDir dir;
