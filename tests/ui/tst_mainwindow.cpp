@@ -99,6 +99,7 @@ private Q_SLOTS:
     void scrollBar();
     void emptyView();
     void foundRecordIsCentred();
+    void dataLabels();
     void filterControls_data();
     void filterControls();
     void focusOrder();
@@ -506,6 +507,58 @@ void MainWindowTest::foundRecordIsCentred()
     QVERIFY(form.Table1.locate(QStringLiteral("NAME"), QStringLiteral("Eintrag 19"), {}));
     QCOMPARE(window.top(), 14);
     QCOMPARE(window.list()->panel()->y(), 4 * rowHeight);
+}
+
+namespace {
+// Columns of `image` inside `box` that hold a pixel of `color`: first and last, or -1.
+std::pair<int, int> inkColumns(const QImage& image, const QRect& box, const QColor& color)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = box.left(); x <= box.right(); ++x) {
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            if (image.pixelColor(x, y) == color) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+} // namespace
+
+void MainWindowTest::dataLabels()
+{
+    CatalogEntry e = entry(QStringLiteral("R&D"), 1);
+    // Wide words: more lines than the box holds, each broken at a blank.
+    e.beschr = QStringLiteral("MWM ").repeated(63).trimmed();
+    Window window({e});
+    TForm1& form = *window.form;
+    QCOMPARE(form.TextNAME2->text(), QStringLiteral("R&D"));
+    QCOMPARE(form.TextBESCHR->text(), e.beschr);
+
+    // The ampersand is drawn: the purple ink is as wide as the three characters, centred.
+    const QImage image = form.grab().toImage();
+    const QRect name = QRect(form.TextNAME2->mapTo(&form, QPoint(0, 0)), form.TextNAME2->size());
+    const auto [left, right] = inkColumns(image, name, QColor(128, 0, 128));
+    const int width = QFontMetrics(form.TextNAME2->font()).horizontalAdvance(QStringLiteral("R&D"));
+    QVERIFY2(qAbs((right - left + 1) - width) <= 3, qPrintable(QString::number(right - left)));
+    QVERIFY(qAbs((left + right) / 2 - name.center().x()) <= 3);
+
+    // Only the description wraps; it fills its box down to the bottom edge and stops there.
+    const QColor text = form.palette().color(QPalette::WindowText);
+    const QRect beschr =
+        QRect(form.TextBESCHR->mapTo(&form, QPoint(0, 0)), form.TextBESCHR->size());
+    const QRect lastLine(beschr.left(), beschr.bottom() - 12, beschr.width(), 12);
+    QVERIFY(inkColumns(image, lastLine, text).first >= 0);
+    const QRect belowBox(beschr.left(), beschr.bottom() + 1, beschr.width(),
+                         form.Label1->mapTo(&form, QPoint(0, 0)).y() - beschr.bottom() - 1);
+    QCOMPARE(inkColumns(image, belowBox, text).first, -1);
+    QCOMPARE(form.TextBESCHR->size(), QSize(241, 193));
+    for (const DataLabel* label :
+         {form.TextNAME2, form.TextDATUM, form.TextNAME, form.TextVERSION, form.TextAUTOR})
+        QCOMPARE(label->wrapping(), DataLabel::Wrapping::None);
 }
 
 void MainWindowTest::filterControls_data()
