@@ -246,8 +246,16 @@ void CatalogTable::Private::readRecords()
     const BoundColumn top = columns[static_cast<size_t>(CatalogColumn::Top)];
     const BoundColumn setup = columns[static_cast<size_t>(CatalogColumn::Setup)];
     int active = 0;
+    constexpr quint32 prefetchDistance = 16;
     for (quint32 slot = 0; slot < slots; ++slot) {
         const char* r = file.record(slot);
+        // The records are far apart; asking for the lines a few records ahead hides most of
+        // the memory latency of this one pass over the file.
+        if (slot + prefetchDistance < slots) {
+            const char* ahead = file.record(slot + prefetchDistance);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sys.offset);
+        }
         quint8 b = 0;
         if (r[0] == '*') {
             b = Deleted;
@@ -611,7 +619,9 @@ bool CatalogTable::locate(const QString& fieldName, const QString& key, LocateOp
                 if (folded->folded(static_cast<quint8>(p[i])) != static_cast<quint8>(k[i]))
                     return false;
             }
-        } else if (std::memcmp(p, k.constData(), static_cast<size_t>(keySize)) != 0) {
+        } else if (keySize > 0 &&
+                   (p[0] != k[0] ||
+                    std::memcmp(p, k.constData(), static_cast<size_t>(keySize)) != 0)) {
             return false;
         }
         if (whole) {
@@ -624,7 +634,10 @@ bool CatalogTable::locate(const QString& fieldName, const QString& key, LocateOp
     };
 
     const size_t count = d->view.size();
+    constexpr size_t prefetchDistance = 16;
     for (size_t pos = 0; pos < count; ++pos) {
+        if (pos + prefetchDistance < count)
+            __builtin_prefetch(d->file.record(d->view[pos + prefetchDistance]) + c.offset);
         if (!matches(d->file.record(d->view[pos]) + c.offset))
             continue;
         d->position = static_cast<int>(pos);
