@@ -118,6 +118,26 @@ TEST(CatalogTable, FieldObjectsAndSettings)
     EXPECT_EQ(table.findField(QStringLiteral("PREIS")), nullptr);
 }
 
+TEST(CatalogTable, ClosingEmptiesTheViewAndTellsTheControls)
+{
+    CatalogDir dir;
+    dir.write(catalogWriter().addRecord(catalogRow(QStringLiteral("Eins"))));
+    CatalogTable table;
+    dir.open(table);
+    SignalLog log(table);
+    table.close();
+    EXPECT_EQ(log.take(), Events{"reset"});
+    EXPECT_FALSE(table.isActive());
+    EXPECT_EQ(table.viewCount(), 0);
+    EXPECT_EQ(table.position(), -1);
+    EXPECT_EQ(table.field(CatalogColumn::Name).asString(), QString());
+    EXPECT_EQ(table.moveBy(1), 0);
+    EXPECT_FALSE(table.locate(QStringLiteral("NAME"), QStringLiteral("Eins"), {}));
+    EXPECT_EQ(log.take(), Events{});
+    dir.open(table); // opens again after a close
+    EXPECT_EQ(table.field(CatalogColumn::Name).asString(), QStringLiteral("Eins"));
+}
+
 // --- The view under filter texts -------------------------------------------------------------
 
 // Name, SYSTEM, TYP, TOP; blank SYSTEM and TYP are written as blanks.

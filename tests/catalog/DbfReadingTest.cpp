@@ -99,6 +99,19 @@ std::vector<ReadableCase> readableCases()
                          return w.toBytes();
                      },
                      {QStringLiteral("Eins")}});
+    cases.push_back({"small_integers_as_n_or_f_of_width_1_to_4",
+                     [] {
+                         DbfWriter w(0x03);
+                         for (DbfWriter::Field f : catalogFields()) {
+                             if (f.name == "SYSTEM")
+                                 f = {"SYSTEM", 'F', 4, 0};
+                             if (f.name == "TYP")
+                                 f = {"TYP", 'N', 1, 0};
+                             w.addField(f);
+                         }
+                         return threeRecords(w);
+                     },
+                     oneTwoThree});
     cases.push_back({"deleted_records_left_out",
                      [] {
                          DbfWriter w = catalogWriter();
