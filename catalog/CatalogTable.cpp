@@ -40,17 +40,18 @@ int trimmedWidth(const char* p, int width)
     return width;
 }
 
-// A number as the field holds it; blank (also '*' filled, as some writers mark null) is
-// nullopt, and text that is no number reads 0, so browsing never fails on a value.
+// A number as the field holds it; blank (also all '*', as some writers mark null) is
+// nullopt, and text that is no number (an overflow's '*' among digits, too) reads 0, so
+// browsing never fails on a value.
 std::optional<int> parseNumber(const char* p, int width)
 {
     int begin = 0;
     int end = width;
-    while (begin < end && (isPad(p[begin]) || p[begin] == '*'))
+    while (begin < end && isPad(p[begin]))
         ++begin;
-    while (end > begin && (isPad(p[end - 1]) || p[end - 1] == '*'))
+    while (end > begin && isPad(p[end - 1]))
         --end;
-    if (begin == end)
+    if (std::all_of(p + begin, p + end, [](char c) { return c == '*'; }))
         return std::nullopt;
     bool negative = false;
     if (p[begin] == '-' || p[begin] == '+') {
@@ -60,9 +61,9 @@ std::optional<int> parseNumber(const char* p, int width)
     int value = 0;
     int i = begin;
     for (; i < end && p[i] >= '0' && p[i] <= '9'; ++i) {
+        if (value > 99999999)
+            return 0; // beyond every integer column the table reads
         value = value * 10 + (p[i] - '0');
-        if (value > 1000000000)
-            return 0;
     }
     if (i == begin)
         return 0;
