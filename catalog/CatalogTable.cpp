@@ -123,7 +123,8 @@ QString describeKind(const DbfFile::Field& f)
     case '+':
         return QStringLiteral("32-bit integer (%1)").arg(type);
     case 'L':
-        return QStringLiteral("logical");
+        return f.length == 1 ? QStringLiteral("logical")
+                             : QStringLiteral("logical of width %1").arg(f.length);
     case 'D':
         return QStringLiteral("date");
     case 'M':
@@ -228,7 +229,7 @@ void CatalogTable::Private::bindColumns()
                 reject(QStringLiteral("16-bit integer (N or F, width 1 to 4, no decimals)"));
             break;
         case CatalogField::Kind::Boolean:
-            if (f->type != 'L')
+            if (f->type != 'L' || f->length < 1)
                 reject(QStringLiteral("logical"));
             break;
         }

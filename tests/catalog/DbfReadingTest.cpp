@@ -308,6 +308,14 @@ std::vector<BrokenCase> brokenCases()
              return withFields([](auto& f) { setField(f, "TOP", {"TOP", 'C', 1, 0}); }).toBytes();
          },
          "column TOP: text of width 1, expected logical"},
+        {"top_of_width_0",
+         [] {
+             // The last field: a reader that trusted it would read past the file.
+             return threeRecords(withFields([](auto& f) {
+                 setField(f, "TOP", {"TOP", 'L', 0, 0});
+             }));
+         },
+         "column TOP: logical of width 0, expected logical"},
         {"damaged_flag_byte",
          [] {
              DbfWriter w = catalogWriter();
