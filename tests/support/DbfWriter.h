@@ -35,7 +35,9 @@ public:
     DbfWriter& markLastDeleted(); // flag '*'
 
     // Lies and damage.
-    DbfWriter& setHeaderRecordCount(quint32 count);   // default: the records added
+    DbfWriter& setHeaderRecordCount(quint32 count); // default: the records added
+    // The header is cut or zero-padded to this length, so the records start there; each
+    // record is cut or blank-padded to the record length.
     DbfWriter& setHeaderLength(quint16 length);       // default: what the fields need
     DbfWriter& setRecordLength(quint16 length);       // default: 1 + sum of the widths
     DbfWriter& setEndMarker(bool written);            // default: 0x1A written
