@@ -78,7 +78,8 @@ void DbfFile::open(const QString& path)
     m_path = path;
     try {
         const QByteArray native = path.toLocal8Bit();
-        m_fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        // Non-blocking, so that a FIFO in the file's place is refused instead of waited on.
+        m_fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (m_fd < 0) {
             if (errno == ENOENT)
                 fail(QStringLiteral("file not found"));

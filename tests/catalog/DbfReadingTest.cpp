@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -418,7 +419,7 @@ TEST(CatalogFile, DamagedFilesOpenOrFailCleanly)
     }
 }
 
-TEST(CatalogFile, MissingFileOrDirectoryInItsPlaceIsNamed)
+TEST(CatalogFile, MissingFileOrSomethingElseInItsPlaceIsNamed)
 {
     CatalogDir dir;
     CatalogTable table;
@@ -437,6 +438,14 @@ TEST(CatalogFile, MissingFileOrDirectoryInItsPlaceIsNamed)
     try {
         table.open();
         FAIL() << "opened a directory";
+    } catch (const CatalogError& e) {
+        EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+    }
+    ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("programm.DBF")));
+    ASSERT_EQ(mkfifo(dir.file().toLocal8Bit().constData(), 0600), 0);
+    try {
+        table.open(); // must not wait for a writer
+        FAIL() << "opened a FIFO";
     } catch (const CatalogError& e) {
         EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
     }
