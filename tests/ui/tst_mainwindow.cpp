@@ -97,6 +97,7 @@ private Q_SLOTS:
     void listClicks();
     void scrollBar_data();
     void scrollBar();
+    void scrollBarClickTakesFocus();
     void emptyView();
     void foundRecordIsCentred();
     void dataLabels();
@@ -464,6 +465,17 @@ void MainWindowTest::scrollBar()
     if (steps.isEmpty() || steps.last().kind != Bar::Drag)
         QCOMPARE(bar->value(), thumb);
     QCOMPARE(window.list()->panel()->y(), (position - top) * rowHeight);
+}
+
+void MainWindowTest::scrollBarClickTakesFocus()
+{
+    Window window(numbered(9));
+    window.form->Endeb->setFocus();
+    QScrollBar* bar = window.list()->scrollBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4));
+    QVERIFY(window.list()->hasFocus());
+    QCOMPARE(window.position(), 1);
+    QCOMPARE(window.top(), 1);
 }
 
 void MainWindowTest::emptyView()
