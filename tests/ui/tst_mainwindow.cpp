@@ -85,6 +85,8 @@ private Q_SLOTS:
     void initTestCase();
     void layout_data();
     void layout();
+    void drawingOrder_data();
+    void drawingOrder();
     void windowProperties();
     void pixels();
     void platformName_data();
@@ -183,6 +185,35 @@ void MainWindowTest::layout()
         geometry.setWidth(QFontMetrics(font).horizontalAdvance(label->text()));
     }
     QCOMPARE(control->geometry(), geometry);
+}
+
+void MainWindowTest::drawingOrder_data()
+{
+    QTest::addColumn<QStringList>("children"); // bottom first
+    QTest::newRow("Form1") << QStringList{"Panel2", "Panel3", "Panel5"};
+    QTest::newRow("Panel2") << QStringList{"Image1", "Label3", "Label4", "L32", "Label2"};
+    QTest::newRow("Panel3") << QStringList{"SYSTEM",    "TextNAME2", "TextBESCHR", "Label1",
+                                           "TextDATUM", "Suchenb",   "Endeb"};
+    QTest::newRow("Panel5") << QStringList{"TabControl1"};
+    QTest::newRow("TabControl1") << QStringList{"Panel1", "DBCtrlGrid1"};
+    QTest::newRow("Panel1") << QStringList{"CB_DOS", "CB_WIN", "CB_WIN95"};
+    QTest::newRow("rowPanel") << QStringList{"TextNAME", "TextVERSION", "TextAUTOR"};
+}
+
+void MainWindowTest::drawingOrder()
+{
+    QFETCH(QStringList, children);
+    Window window(numbered(3));
+    const QString parentName = QLatin1String(QTest::currentDataTag());
+    const QWidget* parent =
+        parentName == "Form1" ? window.form.get() : window.form->findChild<QWidget*>(parentName);
+    QVERIFY(parent);
+    QStringList names;
+    for (const QObject* child : parent->children()) {
+        if (child->isWidgetType())
+            names.append(child->objectName());
+    }
+    QCOMPARE(names, children);
 }
 
 void MainWindowTest::windowProperties()
