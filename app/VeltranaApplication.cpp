@@ -3,6 +3,7 @@
 #include "ui/ExceptionBox.h"
 
 #include <QEvent>
+#include <QThread>
 
 VeltranaApplication::VeltranaApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -18,8 +19,10 @@ bool VeltranaApplication::notify(QObject* receiver, QEvent* event)
         return QApplication::notify(receiver, event);
     } catch (...) {
         std::exception_ptr exception = std::current_exception();
-        if (type == QEvent::Paint || type == QEvent::UpdateRequest)
-            // No modal loop inside a paint: the box comes after the paint has finished.
+        // No modal loop inside a paint, and no window outside the user-interface thread: the
+        // box then comes from the user-interface thread's event loop.
+        if (type == QEvent::Paint || type == QEvent::UpdateRequest ||
+            QThread::currentThread() != thread())
             QMetaObject::invokeMethod(
                 this, [exception] { ExceptionBox::report(exception); }, Qt::QueuedConnection);
         else

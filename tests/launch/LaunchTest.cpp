@@ -1,11 +1,16 @@
 #include "launch/CommandLine.h"
 #include "launch/CommandLineStarter.h"
 #include "launch/DiscPath.h"
+#include "platform/CurrentDirectory.h"
+#include "platform/DetachedProgramStarter.h"
 #include "platform/ProgramStarter.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -206,5 +211,41 @@ INSTANTIATE_TEST_SUITE_P(
                               "open <root>/share/Texte/A B.txt"},
                     StartCase{"ViewerMissingFile", "winhelp @:\\share\\Texte\\A B.hlp", ""}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// The real starter: the program runs in the current directory, gets its arguments as data and
+// no shell ever sees the line.
+TEST(DetachedStart, RunsTheProgramInTheCurrentDirectoryWithoutAShell)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("INST")));
+    const QString script = dir.filePath(QStringLiteral("INST/run.sh"));
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n{ pwd; for a; do printf '%s\\n' \"$a\"; done; } > \"$0.tmp\" && "
+                "mv \"$0.tmp\" \"$0.out\"\n");
+        f.close();
+        ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QString saved = QDir::currentPath();
+    const Disc disc = Disc::ofExecutable(dir.filePath(QStringLiteral("veltrana")));
+    DetachedProgramStarter starter;
+    CurrentDirectory::set(disc.hostPath(disc.driveLetter() + QStringLiteral(":\\INST\\")));
+
+    CommandLineStarter(disc, starter)
+        .start(disc.driveLetter() + QStringLiteral(":\\INST\\run.sh a;b $(touch pwned) \"c d\""));
+    QDir::setCurrent(saved);
+
+    QFile out(script + QStringLiteral(".out"));
+    const QDeadlineTimer deadline(20000);
+    while (!out.exists() && !deadline.hasExpired())
+        QThread::msleep(10);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(out.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, QStringList({QDir(dir.filePath(QStringLiteral("INST"))).canonicalPath(),
+                                  QStringLiteral("a;b"), QStringLiteral("$(touch"),
+                                  QStringLiteral("pwned)"), QStringLiteral("c d")}));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("INST/pwned"))));
+}
 
 } // namespace
