@@ -88,6 +88,7 @@ private Q_SLOTS:
     void drawingOrder_data();
     void drawingOrder();
     void windowProperties();
+    void initialStateRaisesNoEvent();
     void pixels();
     void platformName_data();
     void platformName();
@@ -255,6 +256,25 @@ void MainWindowTest::windowProperties()
     QCOMPARE(form.Label1->text(), QStringLiteral("Ausgabe:"));
     QCOMPARE(form.Table1.filter(), QStringLiteral("TYP = '1'"));
     QCOMPARE(form.DBCtrlGrid1->panelSize(), QSize(294, 42));
+}
+
+void MainWindowTest::initialStateRaisesNoEvent()
+{
+    QTemporaryDir dir;
+    writeCatalog(dir.filePath(QStringLiteral("programm.DBF")), numbered(3));
+    TForm1 form;
+    QSignalSpy scrolled(&form.Table1, &CatalogTable::afterScroll);
+    QSignalSpy reset(&form.Table1, &CatalogTable::viewReset);
+    QCOMPARE(form.SYSTEM->text(), QStringLiteral("SYSTEM")); // until the table opens
+    form.Table1.setDatabaseName(dir.path());
+    form.Table1.open();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Opening alone moved the table: no filter was set from the controls' initial state.
+    QCOMPARE(scrolled.count(), 1);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(form.Table1.filter(), QStringLiteral("TYP = '1'"));
+    QCOMPARE(form.SYSTEM->text(), QStringLiteral("Dos"));
 }
 
 void MainWindowTest::pixels()
