@@ -1,6 +1,6 @@
 // Run: veltrana_catalog_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "CatalogFixture.h"
 #include "CatalogTable.h"
-#include "DbfWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,18 +46,7 @@ QString catalogDirectory(int records)
     if (known != made.end())
         return known->second;
 
-    DbfWriter writer(0x03);
-    writer.setLanguageDriver(0x57);
-    writer.addField({"NAME", 'C', 30, 0})
-        .addField({"AUTOR", 'C', 30, 0})
-        .addField({"VERSION", 'C', 5, 0})
-        .addField({"BESCHR", 'C', 254, 0})
-        .addField({"PFAD", 'C', 128, 0})
-        .addField({"VERZ", 'C', 30, 0})
-        .addField({"SYSTEM", 'N', 2, 0})
-        .addField({"TYP", 'N', 2, 0})
-        .addField({"SETUP", 'L', 1, 0})
-        .addField({"TOP", 'L', 1, 0});
+    DbfWriter writer = catalogWriter();
     writer.addRecord({QString(), QStringLiteral("Autor"), QStringLiteral("1.0"),
                       QStringLiteral("Eine Beschreibung, wie sie auf der Scheibe steht."),
                       QStringLiteral("\\PROGRAMM\\INSTALL.EXE"), QStringLiteral("BILD"), QString(),

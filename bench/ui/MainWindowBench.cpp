@@ -3,7 +3,7 @@
 // What one user action costs in the main window on a catalog of 1,000,000 records: the event
 // handled (the table moved or filtered, the bound controls told) and the whole window
 // repainted. A frame at 60 Hz is 16 ms.
-#include "DbfWriter.h"
+#include "CatalogFixture.h"
 #include "ui/Unit1.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/MultiRowTabControl.h"
@@ -33,17 +33,7 @@ QString catalogDirectory()
     if (!made.isEmpty())
         return made;
 
-    DbfWriter writer(0x03);
-    writer.addField({"NAME", 'C', 30, 0})
-        .addField({"AUTOR", 'C', 30, 0})
-        .addField({"VERSION", 'C', 5, 0})
-        .addField({"BESCHR", 'C', 254, 0})
-        .addField({"PFAD", 'C', 128, 0})
-        .addField({"VERZ", 'C', 30, 0})
-        .addField({"SYSTEM", 'N', 2, 0})
-        .addField({"TYP", 'N', 2, 0})
-        .addField({"SETUP", 'L', 1, 0})
-        .addField({"TOP", 'L', 1, 0});
+    DbfWriter writer = catalogWriter();
     writer.addRecord({QStringLiteral("Name"), QStringLiteral("Ein Autor"), QStringLiteral("2.1"),
                       QStringLiteral("Eine Beschreibung, lang genug, um im Feld umzubrechen, "
                                      "wie sie auf der Scheibe steht."),

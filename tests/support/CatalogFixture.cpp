@@ -11,7 +11,7 @@ QString logical(bool value)
 
 } // namespace
 
-void writeCatalog(const QString& path, const QList<CatalogEntry>& entries)
+DbfWriter catalogWriter()
 {
     DbfWriter writer(0x03);
     writer.setLanguageDriver(0x57).setTextEncoding("WINDOWS-1252");
@@ -25,6 +25,12 @@ void writeCatalog(const QString& path, const QList<CatalogEntry>& entries)
         .addField({"TYP", 'N', 2, 0})
         .addField({"SETUP", 'L', 1, 0})
         .addField({"TOP", 'L', 1, 0});
+    return writer;
+}
+
+void writeCatalog(const QString& path, const QList<CatalogEntry>& entries)
+{
+    DbfWriter writer = catalogWriter();
     for (const CatalogEntry& entry : entries) {
         writer.addRecord({entry.name, entry.autor, entry.version, entry.beschr, entry.pfad,
                           entry.verz, entry.system == 0 ? QString() : QString::number(entry.system),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbfWriter.h"
+
 #include <QList>
 #include <QString>
 
@@ -17,6 +19,10 @@ struct CatalogEntry
     bool setup = false;
     bool top = false;
 };
+
+// A writer with the ten catalog columns as the program expects them (dBASE III+, cp1252,
+// language driver 0x57) and no records yet.
+DbfWriter catalogWriter();
 
 // Writes a well-formed programm.DBF with the ten catalog columns (dBASE III+, cp1252,
 // language driver 0x57) holding the entries in order. Throws std::runtime_error on failure.
