@@ -9,10 +9,3 @@ class CatalogError : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
-
-// A filter text outside the small language the table understands.
-class FilterError : public CatalogError
-{
-public:
-    using CatalogError::CatalogError;
-};

@@ -2,6 +2,7 @@
 
 #include "CatalogColumn.h"
 #include "CatalogField.h"
+#include "FilterError.h"
 
 #include <QFlags>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "FilterExpression.h"
 
-#include "CatalogError.h"
+#include "FilterError.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 // The filter text language of the table, and the texts the tabs and platform boxes build.
-#include "CatalogError.h"
 #include "FilterBuilder.h"
+#include "FilterError.h"
 #include "FilterExpression.h"
 
 #include <gtest/gtest.h>

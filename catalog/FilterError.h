@@ -1,0 +1,10 @@
+#pragma once
+
+#include "CatalogError.h"
+
+// A filter text outside the small language the table understands.
+class FilterError : public CatalogError
+{
+public:
+    using CatalogError::CatalogError;
+};
