@@ -10,8 +10,9 @@
 #include <unistd.h>
 
 namespace {
-// Codes with no entry in the message table; the numbers are the ones Windows uses for the
-// same situation, so a message "E/A-Fehler <n>" means the same on both systems.
+// The numbers are the ones Windows uses for the same situation, so a code means the same on
+// both systems. 2 to 5 have German texts in the message table; the others, which have none,
+// are shown as "E/A-Fehler <n>".
 constexpr int errorPathNotFound = 3;
 constexpr int errorFileNotFound = 2;
 constexpr int errorTooManyOpenFiles = 4;
@@ -58,7 +59,7 @@ void CurrentDirectory::set(const QString& hostPath)
     if (::chdir(encoded.constData()) == 0)
         return;
     const int err = errno;
-    QString cleaned = QDir::cleanPath(hostPath);
+    const QString cleaned = QDir::cleanPath(hostPath);
     const QString parentPath = QFileInfo(cleaned).path();
     const Parent parent = QFileInfo(parentPath).isDir() ? Parent::Exists : Parent::Missing;
     throw InOutError(errorCodeFor(err, parent));
