@@ -21,7 +21,10 @@ QString Disc::hostPath(const QString& discPath) const
         return {};
 
     QStringList parts;
-    const QStringList components = discPath.mid(2).split(u'\\', Qt::SkipEmptyParts);
+    // The old system takes '/' as a separator too; a '/' kept inside a component would let
+    // ".." climb out of the disc and defeat the per-component case matching.
+    const QStringList components =
+        discPath.mid(2).replace(u'/', u'\\').split(u'\\', Qt::SkipEmptyParts);
     for (const QString& component : components) {
         if (component == u".")
             continue;

@@ -16,8 +16,9 @@ public:
     QString rootFolder() const { return m_rootFolder; }
 
     // The host path for a disc path, or an empty string when the path is not on this disc.
-    // A component that does not exist as written is matched ignoring letter case, so discs
-    // mounted with upper-case names work; ".." never leaves the disc's root.
+    // Both '\' and '/' separate components. A component that does not exist as written is
+    // matched ignoring letter case, so discs mounted with upper-case names work; ".." never
+    // leaves the disc's root.
     QString hostPath(const QString& discPath) const;
 
     // True only for an existing entry that is not a folder.

@@ -12,9 +12,8 @@ QString ExecutablePath::current()
 
 QString ExecutablePath::defaultTitle(const QString& executablePath)
 {
-    // Both separators count: a path handed over from the disc's own notation may use either.
-    const qsizetype cut =
-        std::max(executablePath.lastIndexOf(u'/'), executablePath.lastIndexOf(u'\\'));
+    // A backslash is an ordinary character in a POSIX file name, so only '/' separates.
+    const qsizetype cut = executablePath.lastIndexOf(u'/');
     QString name = executablePath.mid(cut + 1);
     const qsizetype dot = name.indexOf(u'.');
     if (dot >= 0)

@@ -9,7 +9,7 @@ public:
     // The real (symlink-free) path of the running executable.
     static QString current();
 
-    // The default application title: the file name after the last separator, cut before its
+    // The default application title: the file name after the last '/', cut before its
     // first full stop, every character after the first in lower case ("CATALOG.EXE" gives
     // "Catalog", "Start.Me.exe" gives "Start").
     static QString defaultTitle(const QString& executablePath);

@@ -48,13 +48,15 @@ TEST_P(DefaultTitle, IsFileNameBeforeFirstDotWithTailLowered)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, DefaultTitle,
-    testing::Values(TitleCase{"UpperCase", "C:\\CD\\CATALOG.EXE", "Catalog"},
+    testing::Values(TitleCase{"UpperCase", "/media/CD/CATALOG.EXE", "Catalog"},
                     TitleCase{"SeveralDots", "/media/cd/Start.Me.exe", "Start"},
                     TitleCase{"LowerCase", "catalog.exe", "catalog"},
                     TitleCase{"NoExtension", "/media/cd/veltrana", "veltrana"},
                     TitleCase{"FirstLetterKept", "/media/cd/vELTRANA", "veltrana"},
                     TitleCase{"Umlauts", "/media/cd/ÄPFEL.BIN", "Äpfel"},
-                    TitleCase{"DotFirst", "/media/cd/.hidden", ""}),
+                    TitleCase{"DotFirst", "/media/cd/.hidden", ""},
+                    // A backslash belongs to a POSIX file name.
+                    TitleCase{"BackslashInName", "/media/cd/A\\Katalog.bin", "A\\katalog"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A small disc: the executable's folder with the layout the catalog expects.
@@ -107,16 +109,20 @@ TEST_P(DiscResolve, MapsDiscPathsIntoTheExecutablesFolder)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, DiscResolve,
-    testing::Values(ResolveCase{"AsWritten", "@:\\SHARE\\BDE\\Setup.exe", "/SHARE/BDE/Setup.exe"},
-                    ResolveCase{"CaseIgnored", "@:\\Share\\bde\\SETUP.EXE", "/SHARE/BDE/Setup.exe"},
-                    ResolveCase{"TrailingBackslash", "@:\\Share\\BDE\\", "/SHARE/BDE"},
-                    ResolveCase{"DriveAlone", "@:", ""},
-                    ResolveCase{"MissingRestAsWritten", "@:\\Share\\Gone\\Setup.exe",
-                                "/SHARE/Gone/Setup.exe"},
-                    ResolveCase{"ParentStopsAtRoot", "@:\\..\\..\\share\\Texte", "/SHARE/Texte"},
-                    ResolveCase{"OtherDrive", "E:\\Share\\BDE", "-"},
-                    ResolveCase{"NetworkPath", "\\\\server\\share", "-"},
-                    ResolveCase{"NoColon", "@\\Share", "-"}),
+    testing::Values(
+        ResolveCase{"AsWritten", "@:\\SHARE\\BDE\\Setup.exe", "/SHARE/BDE/Setup.exe"},
+        ResolveCase{"CaseIgnored", "@:\\Share\\bde\\SETUP.EXE", "/SHARE/BDE/Setup.exe"},
+        ResolveCase{"TrailingBackslash", "@:\\Share\\BDE\\", "/SHARE/BDE"},
+        ResolveCase{"DriveAlone", "@:", ""},
+        ResolveCase{"MissingRestAsWritten", "@:\\Share\\Gone\\Setup.exe", "/SHARE/Gone/Setup.exe"},
+        ResolveCase{"ParentStopsAtRoot", "@:\\..\\..\\share\\Texte", "/SHARE/Texte"},
+        ResolveCase{"OtherDrive", "E:\\Share\\BDE", "-"},
+        ResolveCase{"NetworkPath", "\\\\server\\share", "-"},
+        ResolveCase{"NoColon", "@\\Share", "-"},
+        ResolveCase{"SlashSeparates", "@:/share/bde/setup.exe", "/SHARE/BDE/Setup.exe"},
+        ResolveCase{"MixedSeparators", "@:\\share/Texte\\ABC.wri", "/SHARE/Texte/ABC.wri"},
+        ResolveCase{"SlashParentStopsAtRoot", "@:\\a/../../secret", "/secret"},
+        ResolveCase{"SlashParentInsideComponent", "@:\\SHARE\\x/..\\..\\../etc", "/etc"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(DiscFixture, FileExistsOnlyForFiles)
