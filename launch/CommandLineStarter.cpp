@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "platform/ProgramStarter.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -11,6 +12,22 @@ bool isViewer(const QString& program)
     static const QStringList names = {QStringLiteral("notepad"), QStringLiteral("winhelp"),
                                       QStringLiteral("write")};
     return names.contains(program, Qt::CaseInsensitive);
+}
+
+// FAT and ISO mounts mark every file executable, so the execute bit alone would run an
+// installer for the old system directly, where it silently fails. A file runs here only
+// when the kernel can load it: an ELF image or a script with an interpreter line.
+bool isRunnableHere(const QFileInfo& info)
+{
+    if (!info.isExecutable())
+        return false;
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head == QByteArrayLiteral("\x7f"
+                                     "ELF") ||
+           head.startsWith("#!");
 }
 } // namespace
 
@@ -33,7 +50,7 @@ void CommandLineStarter::start(const QString& commandLine) const
     const QFileInfo info(program);
     if (program.isEmpty() || !info.isFile())
         return; // nothing to start; like the old starter, nothing is reported
-    if (info.isExecutable())
+    if (isRunnableHere(info))
         m_starter->startProgram(program, line.arguments());
     else
         m_starter->openDocument(program);

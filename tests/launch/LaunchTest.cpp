@@ -5,6 +5,7 @@
 #include "platform/DetachedProgramStarter.h"
 #include "platform/ProgramStarter.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -162,17 +163,26 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         QDir root(m_dir.path());
         ASSERT_TRUE(root.mkpath(QStringLiteral("INST/Sub")));
+        ASSERT_TRUE(root.mkpath(QStringLiteral("INST/FAT")));
         ASSERT_TRUE(root.mkpath(QStringLiteral("share/Texte")));
-        write(QStringLiteral("INST/run.sh"), QFile::ExeOwner | QFile::ReadOwner);
-        write(QStringLiteral("INST/SETUP.EXE"), QFile::ReadOwner | QFile::WriteOwner);
-        write(QStringLiteral("INST/a;b $(touch x).sh"), QFile::ExeOwner | QFile::ReadOwner);
-        write(QStringLiteral("share/Texte/A B.txt"), QFile::ReadOwner | QFile::WriteOwner);
+        const auto runnable = QFile::ExeOwner | QFile::ReadOwner;
+        const auto plain = QFile::ReadOwner | QFile::WriteOwner;
+        write(QStringLiteral("INST/run.sh"), runnable);
+        write(QStringLiteral("INST/SETUP.EXE"), plain, "MZ\x90");
+        write(QStringLiteral("INST/a;b $(touch x).sh"), runnable);
+        write(QStringLiteral("INST/tool"), runnable,
+              "\x7f"
+              "ELF\x02\x01\x01");
+        // What a FAT or ISO mount shows: every file carries the execute bit.
+        write(QStringLiteral("INST/FAT/SETUP.EXE"), runnable, "MZ\x90");
+        write(QStringLiteral("share/Texte/A B.txt"), plain);
     }
-    void write(const QString& relative, QFile::Permissions permissions)
+    void write(const QString& relative, QFile::Permissions permissions,
+               const QByteArray& content = "#!/bin/sh\n")
     {
         QFile f(m_dir.filePath(relative));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n");
+        f.write(content);
         f.close();
         ASSERT_TRUE(f.setPermissions(permissions));
     }
@@ -198,8 +208,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StartCase{"Executable", "@:\\inst\\RUN.SH", "run <root>/INST/run.sh|"},
                     StartCase{"ExecutableWithArguments", "@:\\INST\\run.sh -x \"a b\"",
                               "run <root>/INST/run.sh|-x|a b"},
+                    StartCase{"ElfImage", "@:\\INST\\tool /q", "run <root>/INST/tool|/q"},
                     StartCase{"ForeignInstaller", "@:\\INST\\setup.exe",
                               "open <root>/INST/SETUP.EXE"},
+                    StartCase{"ForeignInstallerMarkedExecutable", "@:\\INST\\FAT\\Setup.exe",
+                              "open <root>/INST/FAT/SETUP.EXE"},
                     StartCase{"Missing", "@:\\INST\\gone.exe", ""},
                     StartCase{"Folder", "@:\\INST\\Sub\\", ""},
                     StartCase{"OtherDrive", "E:\\INST\\run.sh", ""},
@@ -246,6 +259,39 @@ TEST(DetachedStart, RunsTheProgramInTheCurrentDirectoryWithoutAShell)
                                   QStringLiteral("a;b"), QStringLiteral("$(touch"),
                                   QStringLiteral("pwned)"), QStringLiteral("c d")}));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("INST/pwned"))));
+}
+
+// States ('R', 'S', 'Z', ...) of this process's children, read from /proc.
+QList<char> childStates()
+{
+    QList<char> states;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& pid : entries) {
+        QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (comm) state ppid ...": the command name may hold blanks and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1) == self.toLatin1())
+            states << fields.at(0).at(0);
+    }
+    return states;
+}
+
+TEST(DetachedStart, LeavesNoZombieBehind)
+{
+    ASSERT_TRUE(childStates().isEmpty());
+    DetachedProgramStarter starter;
+
+    starter.startProgram(QStringLiteral("/bin/true"), {});
+
+    // Wait until no child is left running; one that has ended but was never reaped stays.
+    const QDeadlineTimer deadline(20000);
+    while (childStates().size() > childStates().count('Z') && !deadline.hasExpired())
+        QThread::msleep(10);
+    EXPECT_EQ(childStates(), QList<char>());
 }
 
 } // namespace
