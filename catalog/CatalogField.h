@@ -11,7 +11,7 @@ class CatalogTable;
 class CatalogField
 {
 public:
-    enum class Kind { Text, SmallInt, Boolean };
+    using Kind = CatalogColumnKind;
 
     CatalogField(const CatalogTable& table, CatalogColumn column);
 
