@@ -16,10 +16,6 @@
 
 namespace {
 
-constexpr const char* columnNames[catalogColumnCount] = {
-    "NAME", "AUTOR", "VERSION", "BESCHR", "PFAD", "VERZ", "SYSTEM", "TYP", "SETUP", "TOP",
-};
-
 // Per-record bits decoded at open, beside the SYSTEM and TYP arrays.
 enum RecordBits : quint8 {
     Deleted = 0x01,
@@ -177,8 +173,6 @@ struct CatalogTable::Private
     void rebuildView();
     void resetToStart();
     const char* value(int viewPosition, CatalogColumn column) const;
-    bool textEquals(quint32 slot, CatalogColumn column,
-                    const std::optional<QByteArray>& value) const;
 };
 
 QString CatalogTable::Private::resolvePath() const
@@ -200,7 +194,7 @@ void CatalogTable::Private::bindColumns()
 {
     for (int i = 0; i < catalogColumnCount; ++i) {
         const CatalogField& object = fields[static_cast<size_t>(i)];
-        const char* name = columnNames[i];
+        const char* name = catalogColumnShapes[i].name;
         const DbfFile::Field* f = file.field(QByteArray(name));
         const auto reject = [&](const QString& expected) {
             throw CatalogError(
@@ -284,18 +278,6 @@ void CatalogTable::Private::readRecords()
     recordCount = active;
 }
 
-bool CatalogTable::Private::textEquals(quint32 slot, CatalogColumn column,
-                                       const std::optional<QByteArray>& value) const
-{
-    if (!value)
-        return false; // a character the code page lacks: no value of the file can equal it
-    const BoundColumn c = columns[static_cast<size_t>(column)];
-    const char* p = file.record(slot) + c.offset;
-    const int width = trimmedWidth(p, c.width);
-    return width == value->size() &&
-           std::memcmp(p, value->constData(), static_cast<size_t>(width)) == 0;
-}
-
 void CatalogTable::Private::rebuildView()
 {
     view.clear();
@@ -310,32 +292,13 @@ void CatalogTable::Private::rebuildView()
 
     // Blank SYSTEM and TYP values compare as the 0 they read as, so "SYSTEM <> '1'" keeps an
     // entry without platform and "TYP = '1'" drops one without category.
-    struct Test
-    {
-        CatalogColumn column;
-        bool equal;
-        int number;
-        std::optional<QByteArray> text;
-    };
-    std::vector<Test> tests;
-    for (const FilterExpression::Comparison& c : filter.comparisons()) {
-        Test t{c.column, c.equal, c.number, std::nullopt};
-        if (c.column != CatalogColumn::System && c.column != CatalogColumn::Typ &&
-            c.column != CatalogColumn::Top && c.column != CatalogColumn::Setup) {
-            QString trimmed = c.text;
-            while (trimmed.endsWith(u' '))
-                trimmed.chop(1);
-            t.text = codePage->encode(trimmed);
-        }
-        tests.push_back(std::move(t));
-    }
-
+    const QList<FilterExpression::Comparison>& tests = filter.comparisons();
     for (quint32 slot = 0; slot < slots; ++slot) {
         const quint8 b = bits[slot];
         if (b & Deleted)
             continue;
         bool passes = true;
-        for (const Test& t : tests) {
+        for (const FilterExpression::Comparison& t : tests) {
             bool same = false;
             switch (t.column) {
             case CatalogColumn::System:
@@ -351,8 +314,7 @@ void CatalogTable::Private::rebuildView()
                 same = ((b & SetupTrue) != 0) == (t.number != 0);
                 break;
             default:
-                same = textEquals(slot, t.column, t.text);
-                break;
+                break; // the filter language compares no other column
             }
             if (same != t.equal) {
                 passes = false;
@@ -667,11 +629,8 @@ const CatalogField& CatalogTable::field(CatalogColumn column) const
 
 const CatalogField* CatalogTable::findField(const QString& fieldName) const
 {
-    for (const CatalogField& f : d->fields) {
-        if (f.fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
-            return &f;
-    }
-    return nullptr;
+    const std::optional<CatalogColumn> column = catalogColumnNamed(fieldName);
+    return column ? &field(*column) : nullptr;
 }
 
 QString CatalogTable::text(int viewPosition, CatalogColumn column) const

@@ -2,22 +2,9 @@
 
 #include "FilterError.h"
 
-#include <optional>
-
 namespace {
 
-constexpr const char* columnNames[catalogColumnCount] = {
-    "NAME", "AUTOR", "VERSION", "BESCHR", "PFAD", "VERZ", "SYSTEM", "TYP", "SETUP", "TOP",
-};
-
-std::optional<CatalogColumn> columnNamed(const QString& name)
-{
-    for (int i = 0; i < catalogColumnCount; ++i) {
-        if (name.compare(QLatin1String(columnNames[i]), Qt::CaseInsensitive) == 0)
-            return static_cast<CatalogColumn>(i);
-    }
-    return std::nullopt;
-}
+constexpr int largestNumber = 32767; // SYSTEM and TYP are 16-bit integers
 
 class Reader
 {
@@ -34,154 +21,152 @@ public:
                               .toStdString());
     }
 
-    void skipBlanks()
-    {
-        while (m_pos < m_text.size() && m_text.at(m_pos).isSpace())
-            ++m_pos;
-    }
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    QChar current() const { return atEnd() ? QChar() : m_text.at(m_pos); }
 
-    bool atEnd()
+    // Exactly one blank (not a tab, not two blanks) that is followed by more text.
+    void blank(const QString& where)
     {
-        skipBlanks();
-        return m_pos >= m_text.size();
+        if (current() != u' ')
+            fail(QStringLiteral("expected a blank %1").arg(where));
+        ++m_pos;
+        if (atEnd())
+            fail(QStringLiteral("the text ends in a blank"));
+        if (current().isSpace())
+            fail(QStringLiteral("expected only one blank %1").arg(where));
     }
 
     QString word()
     {
-        skipBlanks();
         const qsizetype start = m_pos;
-        while (m_pos < m_text.size() &&
-               (m_text.at(m_pos).isLetterOrNumber() || m_text.at(m_pos) == u'_'))
+        while (!atEnd() && (current().isLetterOrNumber() || current() == u'_'))
             ++m_pos;
         return m_text.mid(start, m_pos - start);
     }
 
-    std::optional<bool> comparisonOperator()
+    FilterExpression::Comparison comparison()
     {
-        skipBlanks();
+        const qsizetype nameAt = m_pos;
+        if (current().isSpace())
+            fail(QStringLiteral("expected a column name, not a blank"));
+        const QString name = word();
+        if (name.isEmpty())
+            fail(QStringLiteral("expected a column name"));
+        const std::optional<CatalogColumn> column = catalogColumnNamed(name);
+        if (!column) {
+            m_pos = nameAt;
+            fail(QStringLiteral("unknown column %1").arg(name));
+        }
+        const CatalogColumnKind kind = catalogColumnShape(*column).kind;
+        if (kind == CatalogColumnKind::Text) {
+            m_pos = nameAt;
+            fail(QStringLiteral("%1 is a text column; a filter compares only SYSTEM, TYP, SETUP "
+                                "and TOP")
+                     .arg(name));
+        }
+        blank(QStringLiteral("after %1").arg(name));
+
+        FilterExpression::Comparison comparison;
+        comparison.column = *column;
         if (m_text.mid(m_pos, 2) == QLatin1String("<>")) {
+            comparison.equal = false;
             m_pos += 2;
-            return false;
-        }
-        if (m_text.mid(m_pos, 1) == QLatin1String("=")) {
+        } else if (current() == u'=') {
+            comparison.equal = true;
             m_pos += 1;
-            return true;
+        } else {
+            fail(QStringLiteral("expected = or <> after %1").arg(name));
         }
-        return std::nullopt;
+        blank(QStringLiteral("after %1")
+                  .arg(comparison.equal ? QStringLiteral("=") : QStringLiteral("<>")));
+
+        const qsizetype valueAt = m_pos;
+        const QString value = quoted();
+        const QLatin1StringView columnName(catalogColumnShape(*column).name);
+        if (kind == CatalogColumnKind::SmallInt) {
+            const std::optional<int> number = wholeNumber(value);
+            if (!number) {
+                m_pos = valueAt;
+                fail(QStringLiteral("'%1' is not a whole number from 0 to %2 for %3")
+                         .arg(value)
+                         .arg(largestNumber)
+                         .arg(columnName));
+            }
+            comparison.number = *number;
+        } else {
+            if (value != QLatin1String("true")) {
+                m_pos = valueAt;
+                fail(QStringLiteral("'%1' is not 'true', the one value compared with %2")
+                         .arg(value, columnName));
+            }
+            comparison.number = 1;
+        }
+        return comparison;
     }
 
-    // A value in single quotes; a quote inside it is written twice.
-    QString quoted()
+    // Between two comparisons: " and ", exactly.
+    void join()
     {
-        skipBlanks();
-        if (m_pos >= m_text.size() || m_text.at(m_pos) != u'\'')
-            fail(QStringLiteral("expected a value in single quotes"));
-        const qsizetype open = m_pos++;
-        QString value;
-        for (;;) {
-            if (m_pos >= m_text.size()) {
-                m_pos = open;
-                fail(QStringLiteral("the quoted value is not closed"));
-            }
-            const QChar c = m_text.at(m_pos++);
-            if (c == u'\'') {
-                if (m_pos < m_text.size() && m_text.at(m_pos) == u'\'') {
-                    value.append(c);
-                    ++m_pos;
-                    continue;
-                }
-                return value;
-            }
-            value.append(c);
+        blank(QStringLiteral("after the value"));
+        const qsizetype joinAt = m_pos;
+        const QString join = word();
+        if (join != QLatin1String("and")) {
+            m_pos = joinAt;
+            fail(join.compare(QLatin1String("and"), Qt::CaseInsensitive) == 0
+                     ? QStringLiteral("\"and\" must be written in lower case")
+                     : QStringLiteral("expected \"and\""));
         }
+        if (atEnd())
+            fail(QStringLiteral("expected a comparison after \"and\""));
+        blank(QStringLiteral("after \"and\""));
     }
-
-    qsizetype position() const { return m_pos; }
-    void setPosition(qsizetype pos) { m_pos = pos; }
 
 private:
+    // A value in single quotes; the values of the language never hold a quote.
+    QString quoted()
+    {
+        if (current() != u'\'')
+            fail(QStringLiteral("expected a value in single quotes"));
+        const qsizetype close = m_text.indexOf(u'\'', m_pos + 1);
+        if (close < 0)
+            fail(QStringLiteral("the quoted value is not closed"));
+        const QString value = m_text.mid(m_pos + 1, close - m_pos - 1);
+        m_pos = close + 1;
+        return value;
+    }
+
+    // Decimal digits only: no sign, no blanks, no other script's digits.
+    static std::optional<int> wholeNumber(const QString& value)
+    {
+        if (value.isEmpty())
+            return std::nullopt;
+        int number = 0;
+        for (const QChar c : value) {
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            number = number * 10 + (c.unicode() - u'0');
+            if (number > largestNumber)
+                return std::nullopt;
+        }
+        return number;
+    }
+
     const QString& m_text;
     qsizetype m_pos = 0;
 };
-
-int wholeNumber(Reader& reader, const QString& value, CatalogColumn column, qsizetype at)
-{
-    bool ok = false;
-    const int number = value.toInt(&ok);
-    const bool digitsOnly = !value.isEmpty() && (value.at(0).isDigit() || value.at(0) == u'-') &&
-                            !value.contains(u' ') && !value.contains(u'+');
-    if (!ok || !digitsOnly || number < -32768 || number > 32767) {
-        reader.setPosition(at);
-        reader.fail(QStringLiteral("'%1' is not a whole number for %2")
-                        .arg(value, QLatin1String(columnNames[static_cast<int>(column)])));
-    }
-    return number;
-}
-
-int logical(Reader& reader, const QString& value, CatalogColumn column, qsizetype at)
-{
-    if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return 1;
-    if (value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        return 0;
-    reader.setPosition(at);
-    reader.fail(QStringLiteral("'%1' is not true or false for %2")
-                    .arg(value, QLatin1String(columnNames[static_cast<int>(column)])));
-}
 
 } // namespace
 
 FilterExpression FilterExpression::parse(const QString& text)
 {
     FilterExpression expression;
-    Reader reader(text);
-    if (reader.atEnd())
+    if (text.isEmpty())
         return expression;
+    Reader reader(text);
     for (;;) {
-        const qsizetype nameAt = reader.position();
-        const QString name = reader.word();
-        if (name.isEmpty())
-            reader.fail(QStringLiteral("expected a column name"));
-        const std::optional<CatalogColumn> column = columnNamed(name);
-        if (!column) {
-            reader.setPosition(nameAt);
-            reader.skipBlanks();
-            reader.fail(QStringLiteral("unknown column %1").arg(name));
-        }
-        const std::optional<bool> equal = reader.comparisonOperator();
-        if (!equal)
-            reader.fail(QStringLiteral("expected = or <> after %1").arg(name));
-        reader.skipBlanks();
-        const qsizetype valueAt = reader.position();
-        const QString value = reader.quoted();
-
-        Comparison comparison;
-        comparison.column = *column;
-        comparison.equal = *equal;
-        switch (*column) {
-        case CatalogColumn::System:
-        case CatalogColumn::Typ:
-            comparison.number = wholeNumber(reader, value, *column, valueAt);
-            break;
-        case CatalogColumn::Setup:
-        case CatalogColumn::Top:
-            comparison.number = logical(reader, value, *column, valueAt);
-            break;
-        default:
-            comparison.text = value;
-            break;
-        }
-        expression.m_comparisons.append(comparison);
-
+        expression.m_comparisons.append(reader.comparison());
         if (reader.atEnd())
             return expression;
-        const qsizetype joinAt = reader.position();
-        const QString join = reader.word();
-        if (join.compare(QLatin1String("and"), Qt::CaseInsensitive) != 0) {
-            reader.setPosition(joinAt);
-            reader.fail(QStringLiteral("expected \"and\""));
-        }
-        if (reader.atEnd())
-            reader.fail(QStringLiteral("expected a comparison after \"and\""));
+        reader.join();
     }
 }

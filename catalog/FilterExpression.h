@@ -5,9 +5,12 @@
 #include <QList>
 #include <QString>
 
-// A filter text read into its comparisons: column = 'value' or column <> 'value', joined by
-// "and". Values are already taken in the column's kind; text values stay Unicode until the
-// table knows the file's code page.
+// A filter text read into its comparisons. The language is exactly what the tabs and platform
+// boxes build: COLUMN = 'VALUE' or COLUMN <> 'VALUE', joined by " and ", one blank on each side
+// of the operator and of "and", nothing before or after. Only the integer columns SYSTEM and
+// TYP (a value of decimal digits within 0..32767) and the logical columns SETUP and TOP (the
+// value 'true') are compared. Column names are matched ignoring letter case, as the file's
+// columns are; every other part of the text is taken exactly. The empty text compares nothing.
 class FilterExpression
 {
 public:
@@ -15,11 +18,10 @@ public:
     {
         CatalogColumn column = CatalogColumn::Typ;
         bool equal = true; // "=" or "<>"
-        int number = 0;    // SYSTEM, TYP; 1 or 0 for SETUP, TOP
-        QString text;      // the text columns
+        int number = 0;    // SYSTEM, TYP; 1 (true) for SETUP, TOP
     };
 
-    // Throws FilterError naming the problem for any text outside the language.
+    // Throws FilterError naming the problem and its position for any text outside the language.
     static FilterExpression parse(const QString& text);
 
     bool isEmpty() const { return m_comparisons.isEmpty(); }

@@ -198,9 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         ViewCase{"unknown_logical_is_not_true", "TOP <> 'true'",
                  "Dos-Tool,Ohne-System,OS2-Virus,Sonstiges"},
         ViewCase{"nothing_passes", "TYP = '9'", ""},
-        ViewCase{"text_column_whole_value", "NAME = 'OS2-Virus'", "OS2-Virus"},
-        ViewCase{"text_column_respects_case", "NAME = 'os2-virus'", ""},
-        ViewCase{"lower_case_words", "typ = '4' AND top <> 'TRUE'", "Sonstiges"}),
+        ViewCase{"column_names_in_any_case", "typ = '4' and top <> 'true'", "Sonstiges"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CatalogTable, SettingTheFilterResetsToTheFirstRecordEveryTime)

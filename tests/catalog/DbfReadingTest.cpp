@@ -391,7 +391,7 @@ void openOrFailCleanly(const CatalogDir& dir, const QByteArray& bytes)
     }
     table.locate(QStringLiteral("NAME"), QStringLiteral("zw"),
                  CatalogTable::LocateOption::PartialKey);
-    table.setFilter(QStringLiteral("NAME = 'Zwei' and TOP <> 'true'"));
+    table.setFilter(QStringLiteral("SYSTEM = '1' and TOP <> 'true'"));
 }
 
 TEST(CatalogFile, DamagedFilesOpenOrFailCleanly)

@@ -68,32 +68,78 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, RejectedFilter,
     testing::Values(
         RejectCase{"unknown_column", "PREIS = '1'", "unknown column PREIS at position 1"},
-        RejectCase{"other_operator", "TYP > '1'", "expected = or <> after TYP"},
+        RejectCase{"text_column", "NAME = 'Alpha'", "NAME is a text column"},
+        RejectCase{"other_operator", "TYP > '1'", "expected = or <> after TYP at position 5"},
         RejectCase{"unquoted_value", "TYP = 1", "expected a value in single quotes"},
         RejectCase{"double_quotes", "TYP = \"1\"", "expected a value in single quotes"},
         RejectCase{"open_quote", "TYP = '1", "the quoted value is not closed at position 7"},
+        RejectCase{"no_blank_before_operator", "TYP= '1'", "expected a blank after TYP"},
+        RejectCase{"no_blank_after_operator", "TYP <>'1'", "expected a blank after <>"},
+        RejectCase{"two_blanks", "TYP =  '1'", "expected only one blank after = at position 7"},
+        RejectCase{"tab", "TYP\t= '1'", "expected a blank after TYP at position 4"},
+        RejectCase{"newline_before_and", "TYP = '1'\nand TOP = 'true'",
+                   "expected a blank after the value at position 10"},
+        RejectCase{"leading_blank", " TYP = '1'", "expected a column name, not a blank"},
+        RejectCase{"trailing_blank", "TYP = '1' ", "the text ends in a blank"},
+        RejectCase{"only_blanks", "  ", "expected a column name, not a blank"},
         RejectCase{"or", "TYP = '1' or TYP = '2'", "expected \"and\" at position 11"},
-        RejectCase{"dangling_and", "TYP = '1' and ", "expected a comparison after \"and\""},
+        RejectCase{"upper_case_and", "TYP = '1' AND TOP = 'true'",
+                   "\"and\" must be written in lower case at position 11"},
+        RejectCase{"glued_and", "TYP = '1'andTOP = 'true'", "expected a blank after the value"},
+        RejectCase{"and_glued_to_column", "TYP = '1' andTOP = 'true'", "expected \"and\""},
+        RejectCase{"dangling_and", "TYP = '1' and", "expected a comparison after \"and\""},
         RejectCase{"leading_and", "and TYP = '1'", "unknown column and"},
-        RejectCase{"not_a_number", "SYSTEM <> 'x'", "'x' is not a whole number for SYSTEM"},
-        RejectCase{"blank_number", "TYP = ''", "'' is not a whole number for TYP"},
-        RejectCase{"beyond_16_bits", "TYP = '40000'", "'40000' is not a whole number for TYP"},
-        RejectCase{"not_a_logical", "TOP = 'yes'", "'yes' is not true or false for TOP"},
-        RejectCase{"parenthesis", "(TYP = '1')", "expected a column name"},
-        RejectCase{"glued_and", "TYP = '1'andTOP = 'true'", "expected \"and\""}),
+        RejectCase{"not_a_number", "SYSTEM <> 'x'", "'x' is not a whole number from 0 to 32767"},
+        RejectCase{"blank_number", "TYP = ''", "'' is not a whole number"},
+        RejectCase{"negative_number", "TYP = '-1'", "'-1' is not a whole number"},
+        RejectCase{"negative_zero", "TYP = '-0'", "'-0' is not a whole number"},
+        RejectCase{"plus_sign", "SYSTEM = '+1'", "'+1' is not a whole number"},
+        RejectCase{"blank_in_number", "TYP = ' 1'", "' 1' is not a whole number"},
+        RejectCase{"beyond_16_bits", "TYP = '32768'",
+                   "'32768' is not a whole number from 0 to 32767 for TYP"},
+        RejectCase{"false", "TOP = 'false'", "'false' is not 'true', the one value compared"},
+        RejectCase{"true_in_capitals", "SETUP = 'TRUE'", "'TRUE' is not 'true'"},
+        RejectCase{"parenthesis", "(TYP = '1')", "expected a column name"}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(FilterExpression, ReadsComparisonsInTheColumnsKind)
+struct ReadCase
 {
-    const FilterExpression e = FilterExpression::parse(
-        QStringLiteral("SYSTEM <> '3' and TOP = 'true' and NAME = 'it''s'"));
-    ASSERT_EQ(e.comparisons().size(), 3);
-    EXPECT_EQ(e.comparisons()[0].column, CatalogColumn::System);
-    EXPECT_FALSE(e.comparisons()[0].equal);
-    EXPECT_EQ(e.comparisons()[0].number, 3);
-    EXPECT_EQ(e.comparisons()[1].number, 1);
-    EXPECT_EQ(e.comparisons()[2].text, QStringLiteral("it's"));
-    EXPECT_TRUE(FilterExpression::parse(QStringLiteral("  ")).isEmpty());
+    const char* name;
+    QString text;
+    CatalogColumn column; // of the last comparison
+    bool equal;
+    int number;
+    int count;
+};
+
+class AcceptedFilter : public testing::TestWithParam<ReadCase>
+{};
+
+TEST_P(AcceptedFilter, ReadsComparisonsInTheColumnsKind)
+{
+    const ReadCase& c = GetParam();
+    const FilterExpression e = FilterExpression::parse(c.text);
+    ASSERT_EQ(e.comparisons().size(), c.count);
+    if (c.count == 0)
+        return;
+    const FilterExpression::Comparison& last = e.comparisons().back();
+    EXPECT_EQ(last.column, c.column);
+    EXPECT_EQ(last.equal, c.equal);
+    EXPECT_EQ(last.number, c.number);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, AcceptedFilter,
+    testing::Values(
+        ReadCase{"empty", "", CatalogColumn::Typ, true, 0, 0},
+        ReadCase{"system_differs", "SYSTEM <> '3'", CatalogColumn::System, false, 3, 1},
+        ReadCase{"top_true", "SYSTEM <> '3' and TOP = 'true'", CatalogColumn::Top, true, 1, 2},
+        ReadCase{"setup_not_true", "SETUP <> 'true'", CatalogColumn::Setup, false, 1, 1},
+        ReadCase{"column_name_in_any_case", "typ = '4' and Top <> 'true'", CatalogColumn::Top,
+                 false, 1, 2},
+        ReadCase{"largest_number", "TYP = '32767'", CatalogColumn::Typ, true, 32767, 1},
+        ReadCase{"leading_zeros", "TYP = '007'", CatalogColumn::Typ, true, 7, 1},
+        ReadCase{"zero", "SYSTEM = '0'", CatalogColumn::System, true, 0, 1}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
