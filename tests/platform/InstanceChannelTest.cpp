@@ -7,20 +7,40 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <fcntl.h>
 #include <future>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 // Runs the blocking client in a thread of its own, so this thread's event loop serves the
 // channel meanwhile.
-static InstanceChannel::Lookup lookUp(const QString& title, const QString& directory)
+static InstanceChannel::Lookup lookUp(const QString& title, const QString& directory,
+                                      int timeoutMs = 5000)
 {
-    auto result = std::async(std::launch::async, [title, directory] {
-        return InstanceChannel::requestActivation(title, directory, 2000);
+    auto result = std::async(std::launch::async, [title, directory, timeoutMs] {
+        return InstanceChannel::requestActivation(title, directory, timeoutMs);
     });
     while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return result.get();
+}
+
+// Dates a socket back, so that the channels' order does not hang on the clock's resolution.
+static bool makeOlder(const QString& path, int seconds)
+{
+    struct stat info
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    timespec times[2] = {info.st_atim, info.st_mtim};
+    times[1].tv_sec -= seconds;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
 // Sends raw bytes and waits until the channel has dropped or answered the connection.
@@ -52,8 +72,10 @@ private Q_SLOTS:
     void lookupByTitle();
     void malformedMessagesAreDropped_data();
     void malformedMessagesAreDropped();
-    void channelIsOwnerOnlyAndNotTakenOver();
-    void leftoverSocketFileIsReplaced();
+    void everyInstanceAnswersNewestFirst();
+    void deadInstancesAreSkipped_data();
+    void deadInstancesAreSkipped();
+    void lateListenerIsFoundWithinTheTime();
     void lockIsPerNameWithRegardToCase();
 };
 
@@ -75,7 +97,8 @@ void InstanceChannelTest::lookupByTitle()
     QVERIFY(channel.listen(dir.path()));
     QSignalSpy spy(&channel, &InstanceChannel::activationRequested);
 
-    const InstanceChannel::Lookup result = lookUp(asked, dir.path());
+    // A lookup that finds nothing waits for a late listener; a short time keeps the test fast.
+    const InstanceChannel::Lookup result = lookUp(asked, dir.path(), found ? 5000 : 300);
 
     QCOMPARE(result == InstanceChannel::Lookup::Found, found);
     QCOMPARE(spy.count(), found ? 1 : 0);
@@ -102,8 +125,7 @@ void InstanceChannelTest::malformedMessagesAreDropped()
     QVERIFY(channel.listen(dir.path()));
     QSignalSpy spy(&channel, &InstanceChannel::activationRequested);
 
-    const QByteArray answer =
-        sendRaw(InstanceChannel::socketPath(dir.path(), QStringLiteral("Veltrana")), message);
+    const QByteArray answer = sendRaw(channel.serverPath(), message);
 
     QCOMPARE(answer, QByteArray());
     QCOMPARE(spy.count(), 0);
@@ -112,40 +134,94 @@ void InstanceChannelTest::malformedMessagesAreDropped()
     QCOMPARE(spy.count(), 1);
 }
 
-void InstanceChannelTest::channelIsOwnerOnlyAndNotTakenOver()
+void InstanceChannelTest::everyInstanceAnswersNewestFirst()
 {
     QTemporaryDir dir;
-    InstanceChannel first(QStringLiteral("Veltrana"));
-    QVERIFY(first.listen(dir.path()));
-    const QFileInfo socket(InstanceChannel::socketPath(dir.path(), QStringLiteral("veltrana")));
-    QVERIFY(socket.exists());
+    // Copies of the program under other file names each hold a lock of their own and answer.
+    InstanceChannel older(QStringLiteral("Veltrana"));
+    auto newer = std::make_unique<InstanceChannel>(QStringLiteral("VELTRANA"));
+    QVERIFY(older.listen(dir.path()));
+    QVERIFY(newer->listen(dir.path()));
+    QVERIFY(makeOlder(older.serverPath(), 10));
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    QCOMPARE(socket.permissions() & others, QFile::Permissions());
+    QCOMPARE(QFileInfo(older.serverPath()).permissions() & others, QFile::Permissions());
+    QCOMPARE(QFileInfo(newer->serverPath()).permissions() & others, QFile::Permissions());
+    QCOMPARE(InstanceChannel::candidates(dir.path(), QStringLiteral("veltrana")),
+             QStringList({newer->serverPath(), older.serverPath()}));
+    QSignalSpy olderSpy(&older, &InstanceChannel::activationRequested);
+    QSignalSpy newerSpy(newer.get(), &InstanceChannel::activationRequested);
 
-    // A second window with the same title (a copy under another name) leaves it alone.
-    InstanceChannel second(QStringLiteral("VELTRANA"));
-    QVERIFY(!second.listen(dir.path()));
-    QSignalSpy spy(&first, &InstanceChannel::activationRequested);
     QVERIFY(lookUp(QStringLiteral("Veltrana"), dir.path()) == InstanceChannel::Lookup::Found);
-    QCOMPARE(spy.count(), 1);
+    QCOMPARE(newerSpy.count(), 1);
+    QCOMPARE(olderSpy.count(), 0);
+
+    // The newer one ends; the older one is still reachable.
+    newer.reset();
+    QVERIFY(lookUp(QStringLiteral("Veltrana"), dir.path()) == InstanceChannel::Lookup::Found);
+    QCOMPARE(olderSpy.count(), 1);
 
     QVERIFY(!InstanceChannel(QStringLiteral("Veltrana")).listen(QString()));
     QVERIFY(lookUp(QStringLiteral("Veltrana"), QString()) == InstanceChannel::Lookup::NotFound);
 }
 
-void InstanceChannelTest::leftoverSocketFileIsReplaced()
+void InstanceChannelTest::deadInstancesAreSkipped_data()
 {
+    QTest::addColumn<qint64>("pid");
+    QTest::addColumn<bool>("kindOfSocket"); // else a plain file in a socket's place
+    QTest::addColumn<bool>("removed");
+    // No process can carry the largest id; a killed instance's socket looks like this.
+    QTest::newRow("socket of a dead process") << qint64(0x7fffffff) << true << true;
+    QTest::newRow("plain file of a dead process") << qint64(0x7fffffff) << false << true;
+    QTest::newRow("refusing socket of a live process")
+        << QCoreApplication::applicationPid() << true << false;
+}
+
+void InstanceChannelTest::deadInstancesAreSkipped()
+{
+    QFETCH(qint64, pid);
+    QFETCH(bool, kindOfSocket);
+    QFETCH(bool, removed);
     QTemporaryDir dir;
-    const QString path = InstanceChannel::socketPath(dir.path(), QStringLiteral("Veltrana"));
-    {
-        QFile leftover(path);
-        QVERIFY(leftover.open(QIODevice::WriteOnly)); // what a killed instance leaves behind
+    InstanceChannel running(QStringLiteral("Veltrana"));
+    QVERIFY(running.listen(dir.path()));
+    QVERIFY(makeOlder(running.serverPath(), 10));
+    const QString leftover =
+        InstanceChannel::socketPath(dir.path(), QStringLiteral("Veltrana"), pid, 99);
+    if (kindOfSocket) {
+        // Bound, but nobody listens: what a process killed with SIGKILL leaves behind.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(leftover);
+        QVERIFY(size_t(name.size()) < sizeof(address.sun_path));
+        std::copy(name.begin(), name.end(), address.sun_path);
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ::close(fd);
+    } else {
+        QFile file(leftover);
+        QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    QVERIFY(lookUp(QStringLiteral("Veltrana"), dir.path()) == InstanceChannel::Lookup::NotFound);
-    InstanceChannel channel(QStringLiteral("Veltrana"));
-    QVERIFY(channel.listen(dir.path()));
+    QCOMPARE(InstanceChannel::candidates(dir.path(), QStringLiteral("Veltrana")).first(), leftover);
+    QSignalSpy spy(&running, &InstanceChannel::activationRequested);
+
     QVERIFY(lookUp(QStringLiteral("Veltrana"), dir.path()) == InstanceChannel::Lookup::Found);
+
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(QFileInfo::exists(leftover), !removed);
+}
+
+void InstanceChannelTest::lateListenerIsFoundWithinTheTime()
+{
+    // The running instance holds its lock a moment before it listens.
+    QTemporaryDir dir;
+    InstanceChannel late(QStringLiteral("Veltrana"));
+    QSignalSpy spy(&late, &InstanceChannel::activationRequested);
+    QTimer::singleShot(200, &late, [&late, &dir] { late.listen(dir.path()); });
+
+    QVERIFY(lookUp(QStringLiteral("Veltrana"), dir.path()) == InstanceChannel::Lookup::Found);
+
+    QCOMPARE(spy.count(), 1);
 }
 
 void InstanceChannelTest::lockIsPerNameWithRegardToCase()
