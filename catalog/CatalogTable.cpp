@@ -576,17 +576,29 @@ bool CatalogTable::locate(const QString& fieldName, const QString& key, LocateOp
     // An empty key always compares with the whole value.
     const bool whole = !options.testFlag(LocateOption::PartialKey) || keySize == 0;
 
+    // Blanks that end the key stand for the value's padding, and a value may be padded with
+    // NULs as well as blanks: "Zeta " finds a NAME that reads "Zeta" however it is padded.
+    int core = keySize;
+    while (core > 0 && k[core - 1] == ' ')
+        --core;
+
     const auto* folded = d->codePage.has_value() ? &*d->codePage : nullptr;
     const auto matches = [&](const char* p) {
         if (caseInsensitive) {
-            for (int i = 0; i < keySize; ++i) {
+            for (int i = 0; i < core; ++i) {
                 if (folded->folded(static_cast<quint8>(p[i])) != static_cast<quint8>(k[i]))
                     return false;
             }
-        } else if (keySize > 0 &&
-                   (p[0] != k[0] ||
-                    std::memcmp(p, k.constData(), static_cast<size_t>(keySize)) != 0)) {
+        } else if (core > 0 && (p[0] != k[0] ||
+                                std::memcmp(p, k.constData(), static_cast<size_t>(core)) != 0)) {
             return false;
+        }
+        for (int i = core; i < keySize; ++i) {
+            if (p[i] == ' ')
+                continue;
+            // A NUL is padding only when nothing but padding follows; then the value ends
+            // here and matches whole or partial.
+            return p[i] == '\0' && trimmedWidth(p + i, c.width - i) == 0;
         }
         if (whole) {
             for (int i = keySize; i < c.width; ++i) {

@@ -407,6 +407,47 @@ INSTANTIATE_TEST_SUITE_P(
                     LocateCase{"trailing_blank_of_the_value_is_padding", "Zeta ", {}, 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// The same NAME as read, padded with NULs by one writer and with blanks by another: the key
+// search finds the first of them in view order, whatever the key's trailing blanks.
+class PaddedKey : public testing::TestWithParam<LocateCase>
+{};
+
+TEST_P(PaddedKey, NulAndBlankPaddingCompareAlike)
+{
+    const LocateCase& c = GetParam();
+    QList<QByteArray> raw = {"", "Autor", "1.0", "Text", "\\X.EXE", "BILD", " 1", " 1", "F", "F"};
+    DbfWriter w = catalogWriter();
+    raw[0] = "Zetax";
+    w.addRawRecord(raw);
+    raw[0] = QByteArray("Zeta") + QByteArray(26, '\0');
+    w.addRawRecord(raw);
+    raw[0] = "Zeta";
+    w.addRawRecord(raw);
+    raw[0] = QByteArray("Zeta\0x", 6);
+    w.addRawRecord(raw);
+    CatalogDir dir;
+    dir.write(w);
+    CatalogTable table;
+    dir.open(table);
+    table.moveBy(3);
+
+    EXPECT_EQ(table.locate(QStringLiteral("NAME"), c.key, c.options), c.found >= 0);
+    EXPECT_EQ(table.position(), c.found >= 0 ? c.found : 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PaddedKey,
+    testing::Values(LocateCase{"whole", "Zeta", {}, 1}, LocateCase{"whole_blank", "Zeta ", {}, 1},
+                    LocateCase{"whole_two_blanks", "Zeta  ", {}, 1},
+                    LocateCase{"any_case", "ZETA", O::CaseInsensitive, 1},
+                    LocateCase{"any_case_blank", "ZETA ", O::CaseInsensitive, 1},
+                    LocateCase{"partial", "Zeta", O::PartialKey, 0},
+                    LocateCase{"partial_blank", "Zeta ", O::PartialKey, 1},
+                    LocateCase{"both", "zeta", both, 0}, LocateCase{"both_blank", "zeta ", both, 1},
+                    LocateCase{"nul_inside_is_no_padding", "Zeta x", both, -1},
+                    LocateCase{"blank_beyond_the_width", "Zeta" + QString(27, u' '), {}, -1}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST(CatalogTable, KeySearchSeesTheWholeFileWhileFilteringIsOff)
 {
     CatalogDir dir;
