@@ -1,7 +1,10 @@
 // The table as the windows use it: field reads, the view under filter texts, navigation with
 // its flags, the key search, and the order of the notifications.
+#include "CatalogDir.h"
 #include "CatalogError.h"
-#include "CatalogFiles.h"
+#include "CatalogFixture.h"
+#include "SignalLog.h"
+#include "ViewNames.h"
 
 #include <gtest/gtest.h>
 

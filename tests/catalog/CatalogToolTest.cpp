@@ -1,5 +1,6 @@
 // The catalog tool run as a program: its output, warnings and exit codes.
-#include "CatalogFiles.h"
+#include "CatalogDir.h"
+#include "CatalogFixture.h"
 
 #include <QProcess>
 

@@ -1,7 +1,9 @@
 // Reading programm.DBF files of many writers and layouts, and refusing damaged ones with the
 // precise reason.
+#include "CatalogDir.h"
 #include "CatalogError.h"
-#include "CatalogFiles.h"
+#include "CatalogFixture.h"
+#include "ViewNames.h"
 
 #include <QDir>
 #include <QFile>

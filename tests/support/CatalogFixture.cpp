@@ -11,21 +11,38 @@ QString logical(bool value)
 
 } // namespace
 
-DbfWriter catalogWriter()
+QList<DbfWriter::Field> catalogFields()
 {
-    DbfWriter writer(0x03);
+    return {
+        {"NAME", 'C', 30, 0},    {"AUTOR", 'C', 30, 0}, {"VERSION", 'C', 5, 0},
+        {"BESCHR", 'C', 254, 0}, {"PFAD", 'C', 128, 0}, {"VERZ", 'C', 30, 0},
+        {"SYSTEM", 'N', 2, 0},   {"TYP", 'N', 2, 0},    {"SETUP", 'L', 1, 0},
+        {"TOP", 'L', 1, 0},
+    };
+}
+
+DbfWriter catalogWriter(quint8 version)
+{
+    DbfWriter writer(version);
     writer.setLanguageDriver(0x57).setTextEncoding("WINDOWS-1252");
-    writer.addField({"NAME", 'C', 30, 0})
-        .addField({"AUTOR", 'C', 30, 0})
-        .addField({"VERSION", 'C', 5, 0})
-        .addField({"BESCHR", 'C', 254, 0})
-        .addField({"PFAD", 'C', 128, 0})
-        .addField({"VERZ", 'C', 30, 0})
-        .addField({"SYSTEM", 'N', 2, 0})
-        .addField({"TYP", 'N', 2, 0})
-        .addField({"SETUP", 'L', 1, 0})
-        .addField({"TOP", 'L', 1, 0});
+    for (const DbfWriter::Field& field : catalogFields())
+        writer.addField(field);
     return writer;
+}
+
+QList<QString> catalogRow(const QString& name, const QString& system, const QString& typ,
+                          const QString& top)
+{
+    return {name,
+            name.isEmpty() ? QString() : name + QStringLiteral(" Autor"),
+            QStringLiteral("1.0"),
+            QStringLiteral("Beschreibung"),
+            QStringLiteral("\\INSTALL\\SETUP.EXE"),
+            QStringLiteral("BILD"),
+            system,
+            typ,
+            QStringLiteral("F"),
+            top};
 }
 
 void writeCatalog(const QString& path, const QList<CatalogEntry>& entries)

@@ -20,9 +20,18 @@ struct CatalogEntry
     bool top = false;
 };
 
-// A writer with the ten catalog columns as the program expects them (dBASE III+, cp1252,
-// language driver 0x57) and no records yet.
-DbfWriter catalogWriter();
+// The ten catalog columns in the order, kinds and widths the program expects.
+QList<DbfWriter::Field> catalogFields();
+
+// A writer with the ten catalog columns (cp1252, language driver 0x57) and no records yet;
+// dBASE III+ unless another version byte is given.
+DbfWriter catalogWriter(quint8 version = 0x03);
+
+// One record for catalogWriter() with made-up values in the other columns: SYSTEM and TYP
+// as text ("" is blank), TOP as "T", "F", "?" or "".
+QList<QString> catalogRow(const QString& name, const QString& system = QStringLiteral("1"),
+                          const QString& typ = QStringLiteral("1"),
+                          const QString& top = QStringLiteral("F"));
 
 // Writes a well-formed programm.DBF with the ten catalog columns (dBASE III+, cp1252,
 // language driver 0x57) holding the entries in order. Throws std::runtime_error on failure.

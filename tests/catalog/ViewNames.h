@@ -1,0 +1,8 @@
+#pragma once
+
+#include "CatalogTable.h"
+
+#include <QStringList>
+
+// The NAME of every record of the view, in view order.
+QStringList viewNames(const CatalogTable& table);
