@@ -8,8 +8,6 @@
 #include "ui/Unit1.h"
 #include "ui/such.h"
 
-#include <QApplication>
-
 #include <memory>
 
 EntryRoutine::EntryRoutine(InstanceLock::State instanceState, const QString& runtimeDirectory)
@@ -21,15 +19,13 @@ int EntryRoutine::run()
 {
     ApplicationShell::setTitle(QStringLiteral("Veltrana"));
 
-    // The first instance answers lookups from its start on, so a second one started at once
-    // already finds it.
+    // Every instance that holds its lock answers lookups from its start on, so a second one
+    // started at once finds it, and copies under other names stay reachable when one ends.
     InstanceChannel channel(ApplicationShell::title());
     if (m_instanceState != InstanceLock::State::OtherInstance)
         channel.listen(m_runtimeDirectory);
-    QObject::connect(&channel, &InstanceChannel::activationRequested, &channel, [] {
-        QWidget* modal = QApplication::activeModalWidget();
-        InstanceHandOver::bringForward(modal ? modal : ApplicationShell::mainWindow());
-    });
+    QObject::connect(&channel, &InstanceChannel::activationRequested, &channel,
+                     [] { InstanceHandOver::bringForward(ApplicationShell::mainWindow()); });
 
     auto form1 = std::make_unique<TForm1>();
     ApplicationShell::setMainWindow(form1.get());

@@ -16,16 +16,22 @@ void InstanceHandOver::run(InstanceLock::State state, const QString& title,
     ApplicationShell::requestEnd();
 }
 
-void InstanceHandOver::bringForward(QWidget* window)
+void InstanceHandOver::bringForward(QWidget* mainWindow)
 {
-    if (!window)
-        return;
-    if (window->isMinimized()) {
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        window->show();
+    // A modal dialog sits on the main window: the window is restored so that the dialog is
+    // seen, and the dialog, which takes the input, comes to the front.
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* front = modal ? modal : mainWindow;
+    for (QWidget* window : {mainWindow, modal}) {
+        if (window && window->isMinimized()) {
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            window->show();
+        }
     }
-    window->raise();
-    window->activateWindow();
+    if (!front)
+        return;
+    front->raise();
+    front->activateWindow();
     // Where the desktop refuses to hand over the focus, the window at least asks for attention.
-    QApplication::alert(window);
+    QApplication::alert(front);
 }

@@ -16,6 +16,7 @@ public:
     static void run(InstanceLock::State state, const QString& title,
                     const QString& runtimeDirectory);
 
-    // Restores the window when it is minimised, else raises it.
-    static void bringForward(QWidget* window);
+    // Restores the main window when it is minimised and brings the open modal dialog, or the
+    // main window when there is none, to the front.
+    static void bringForward(QWidget* mainWindow);
 };

@@ -3,6 +3,7 @@
 #include "platform/InstanceLock.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLockFile>
 #include <QProcess>
@@ -102,18 +103,23 @@ private Q_SLOTS:
     void namesRunSideBySide_data();
     void namesRunSideBySide();
     void killedFirstLeavesNoStaleLock();
+    void otherNamesStayReachableWhenOneIsKilled();
 };
 
 void InstanceTest::secondInstanceBringsFirstForward_data()
 {
     QTest::addColumn<bool>("minimised");
-    QTest::newRow("minimised window is restored") << true;
-    QTest::newRow("normal window is raised") << false;
+    QTest::addColumn<bool>("modalOpen");
+    QTest::newRow("minimised window is restored") << true << false;
+    QTest::newRow("normal window is raised") << false << false;
+    QTest::newRow("minimised window under a modal dialog") << true << true;
+    QTest::newRow("modal dialog comes forward") << false << true;
 }
 
 void InstanceTest::secondInstanceBringsFirstForward()
 {
     QFETCH(bool, minimised);
+    QFETCH(bool, modalOpen);
     Session session;
     // This process plays the running first instance.
     const InstanceLock lock(QStringLiteral("veltrana"), session.runtime());
@@ -127,6 +133,14 @@ void InstanceTest::secondInstanceBringsFirstForward()
     else
         window.show();
     QCOMPARE(window.isMinimized(), minimised);
+    // A question the user has not answered yet, such as the failure dialogue.
+    QDialog dialog(&window);
+    dialog.setObjectName(QStringLiteral("openQuestion"));
+    if (modalOpen) {
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        QTRY_COMPARE(QApplication::activeModalWidget(), &dialog);
+    }
     connect(&channel, &InstanceChannel::activationRequested, &window,
             [&window] { InstanceHandOver::bringForward(&window); });
     QSignalSpy requests(&channel, &InstanceChannel::activationRequested);
@@ -140,6 +154,8 @@ void InstanceTest::secondInstanceBringsFirstForward()
     QCOMPARE(requests.count(), 1);
     QVERIFY(!window.isMinimized());
     QVERIFY(window.isVisible());
+    // The window that takes the input is the one in front.
+    QTRY_COMPARE(QApplication::activeWindow(), modalOpen ? &dialog : &window);
     // Its catalog failed too, but the pending end request answered the question with no.
     QVERIFY(!Session::installerRan(second));
 }
@@ -209,6 +225,33 @@ void InstanceTest::killedFirstLeavesNoStaleLock()
     QTRY_COMPARE_WITH_TIMEOUT(session.lockHolder(QStringLiteral("veltrana")), next->processId(),
                               processTimeoutMs);
     QCOMPARE(next->state(), QProcess::Running);
+}
+
+void InstanceTest::otherNamesStayReachableWhenOneIsKilled()
+{
+    Session session;
+    // This process plays a running copy named "katalog"; its window is asked from now on.
+    const InstanceLock lock(QStringLiteral("katalog"), session.runtime());
+    QCOMPARE(lock.state(), InstanceLock::State::Held);
+    InstanceChannel channel(QStringLiteral("Veltrana"));
+    QVERIFY(channel.listen(session.runtime()));
+    QSignalSpy requests(&channel, &InstanceChannel::activationRequested);
+    // A copy under another name starts later, so its socket is the newer one, and is killed.
+    QProcess* other = session.start(session.install(QStringLiteral("veltrana")));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        InstanceChannel::candidates(session.runtime(), QStringLiteral("Veltrana")).size(), 2,
+        processTimeoutMs);
+    other->kill();
+    QVERIFY(other->waitForFinished());
+
+    QProcess* again = session.start(session.install(QStringLiteral("katalog")));
+
+    QTRY_COMPARE_WITH_TIMEOUT(again->state(), QProcess::NotRunning, processTimeoutMs);
+    QCOMPARE(again->exitCode(), 0);
+    QCOMPARE(requests.count(), 1);
+    // The killed copy's socket was cleared away on the way.
+    QCOMPARE(InstanceChannel::candidates(session.runtime(), QStringLiteral("Veltrana")),
+             QStringList{channel.serverPath()});
 }
 
 QTEST_MAIN(InstanceTest)
