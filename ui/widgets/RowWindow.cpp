@@ -1,11 +1,8 @@
 #include "RowWindow.h"
 
-#include <algorithm>
+#include "CatalogTable.h"
 
-namespace {
-// The row in which a found record is shown when enough entries surround it.
-constexpr int centreRow = 2;
-} // namespace
+#include <algorithm>
 
 RowWindow::RowWindow(int rowCount)
     : m_rowCount(std::max(1, rowCount))
@@ -62,8 +59,8 @@ void RowWindow::scrollAndFollow(int rows, int current)
 void RowWindow::centre(int count, int current)
 {
     m_count = std::max(0, count);
-    m_top = current - centreRow;
-    clampTop();
+    // The table decides where a found record stands, so the list and the key search agree.
+    m_top = CatalogTable::centredTopRow(current, m_count, m_rowCount);
     follow(current);
 }
 
