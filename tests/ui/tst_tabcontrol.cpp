@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -25,8 +26,11 @@ private Q_SLOTS:
     void wrapping();
     void selectedRowNextToDisplayArea_data();
     void selectedRowNextToDisplayArea();
+    void childrenFillDisplayArea_data();
+    void childrenFillDisplayArea();
     void changesReportedOnlyFromTheUser();
     void hotTracking();
+    void hoverFollowsSwappedRows();
 };
 
 void TabControlTest::wrapping_data()
@@ -91,6 +95,38 @@ void TabControlTest::selectedRowNextToDisplayArea()
     }
 }
 
+void TabControlTest::childrenFillDisplayArea_data()
+{
+    QTest::addColumn<int>("pixelSize");
+    QTest::newRow("one row") << 11;
+    QTest::newRow("two rows") << 16;
+    QTest::newRow("three rows") << 24;
+}
+
+void TabControlTest::childrenFillDisplayArea()
+{
+    QFETCH(int, pixelSize);
+
+    MultiRowTabControl tabs;
+    auto* page = new QWidget(&tabs);
+    auto* layout = new QVBoxLayout(&tabs);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    tabs.setTabs(captions);
+    tabs.resize(318, 313);
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+
+    // The rows change with the font and the width; the page follows without being painted.
+    tabs.setFont(arial(pixelSize));
+    tabs.resize(300, 300);
+    QTRY_COMPARE(page->geometry(), tabs.displayRect());
+    const QRect display = tabs.displayRect();
+    tabs.setCurrentIndex(4);
+    QTRY_COMPARE(page->geometry(), display);
+    QCOMPARE(tabs.displayRect(), display);
+}
+
 void TabControlTest::changesReportedOnlyFromTheUser()
 {
     MultiRowTabControl tabs;
@@ -123,16 +159,52 @@ void TabControlTest::hotTracking()
     MultiRowTabControl tabs;
     tabs.setFont(arial(11));
     tabs.setTabs(captions);
+    tabs.setCurrentIndex(0);
     tabs.resize(318, 313);
     tabs.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    const QImage before = tabs.grab().toImage();
 
     QTest::mouseMove(&tabs, tabs.tabRect(1).center());
     QTRY_COMPARE(tabs.hoveredIndex(), 1);
+    // The tab under the mouse looks different; the others stay as they were.
+    const QImage hovered = tabs.grab().toImage();
+    const QRect tab1 = tabs.tabRect(1);
+    const QRect tab3 = tabs.tabRect(3);
+    QVERIFY(hovered.copy(tab1) != before.copy(tab1));
+    QCOMPARE(hovered.copy(tab3), before.copy(tab3));
+
     QTest::mouseMove(&tabs, tabs.tabRect(4).center());
     QTRY_COMPARE(tabs.hoveredIndex(), 4);
     QTest::mouseMove(&tabs, tabs.displayRect().center());
     QTRY_COMPARE(tabs.hoveredIndex(), -1);
+    QCOMPARE(tabs.grab().toImage(), before);
+}
+
+void TabControlTest::hoverFollowsSwappedRows()
+{
+    MultiRowTabControl tabs;
+    tabs.setFont(arial(16));
+    tabs.setTabs(captions);
+    tabs.setCurrentIndex(0);
+    tabs.resize(318, 313);
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    QCOMPARE(tabs.tabRowCount(), 2);
+
+    // A tab of the row away from the display area; clicking it brings its row down.
+    int far = -1;
+    for (int i = 0; i < tabs.count() && far < 0; ++i)
+        far = tabs.tabRect(i).top() == 0 ? i : -1;
+    QVERIFY(far >= 0);
+    const QPoint point = tabs.tabRect(far).center();
+    QTest::mouseMove(&tabs, point);
+    QTRY_COMPARE(tabs.hoveredIndex(), far);
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, point);
+    QCOMPARE(tabs.currentIndex(), far);
+    const int under = tabs.tabAt(point);
+    QVERIFY(under != far);
+    QCOMPARE(tabs.hoveredIndex(), under);
 }
 
 QTEST_MAIN(TabControlTest)

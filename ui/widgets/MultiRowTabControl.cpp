@@ -56,23 +56,22 @@ int MultiRowTabControl::tabRowHeight() const
 
 int MultiRowTabControl::tabRowCount() const
 {
-    ensureLayout();
-    return static_cast<int>(m_rows.size());
+    return static_cast<int>(currentLayout().rows.size());
 }
 
 QRect MultiRowTabControl::tabRect(int index) const
 {
-    ensureLayout();
-    if (index < 0 || index >= m_tabRects.size())
+    const TabLayout layout = currentLayout();
+    if (index < 0 || index >= layout.tabRects.size())
         return {};
-    return m_tabRects.at(index);
+    return layout.tabRects.at(index);
 }
 
 int MultiRowTabControl::tabAt(const QPoint& pos) const
 {
-    ensureLayout();
-    for (int i = 0; i < m_tabRects.size(); ++i) {
-        if (m_tabRects.at(i).contains(pos))
+    const TabLayout layout = currentLayout();
+    for (int i = 0; i < layout.tabRects.size(); ++i) {
+        if (layout.tabRects.at(i).contains(pos))
             return i;
     }
     return -1;
@@ -80,8 +79,8 @@ int MultiRowTabControl::tabAt(const QPoint& pos) const
 
 QRect MultiRowTabControl::displayRect() const
 {
-    ensureLayout();
-    return contentsRect();
+    const int barHeight = tabRowCount() * tabRowHeight();
+    return rect().adjusted(displayInset, barHeight + displayInset, -displayInset, -displayInset);
 }
 
 QList<QList<int>> MultiRowTabControl::wrapTabs(const QList<int>& widths, int available)
@@ -120,32 +119,26 @@ int MultiRowTabControl::tabWidth(int index) const
     return fontMetrics().horizontalAdvance(m_tabs.at(index)) + 2 * captionPadding;
 }
 
-void MultiRowTabControl::ensureLayout() const
+MultiRowTabControl::TabLayout MultiRowTabControl::computeLayout() const
 {
-    if (width() != m_layoutWidth || font() != m_layoutFont)
-        const_cast<MultiRowTabControl*>(this)->relayout();
-}
-
-void MultiRowTabControl::relayout()
-{
-    m_layoutWidth = width();
-    m_layoutFont = font();
+    TabLayout layout;
+    layout.width = width();
     QList<int> widths;
     for (int i = 0; i < count(); ++i)
         widths.append(tabWidth(i));
-    m_rows = wrapTabs(widths, width());
+    layout.rows = wrapTabs(widths, width());
 
-    const int rowCount = static_cast<int>(m_rows.size());
+    const int rowCount = static_cast<int>(layout.rows.size());
     const int rowHeight = tabRowHeight();
     int selectedRow = 0;
     for (int r = 0; r < rowCount; ++r) {
-        if (m_rows.at(r).contains(m_current))
+        if (layout.rows.at(r).contains(m_current))
             selectedRow = r;
     }
 
-    m_tabRects = QList<QRect>(count());
+    layout.tabRects = QList<QRect>(count());
     for (int r = 0; r < rowCount; ++r) {
-        const QList<int>& row = m_rows.at(r);
+        const QList<int>& row = layout.rows.at(r);
         // Rows keep their cyclic order; the selected tab's row goes next to the display area.
         const int visual = rowCount - 1 - (r - selectedRow + rowCount) % rowCount;
         // With several rows every row is stretched to the full width, as the old control did.
@@ -160,12 +153,24 @@ void MultiRowTabControl::relayout()
             const int share = extra / static_cast<int>(row.size()) +
                               (k < extra % static_cast<int>(row.size()) ? 1 : 0);
             const int w = widths.at(row.at(k)) + share;
-            m_tabRects[row.at(k)] = QRect(x, visual * rowHeight, w, rowHeight);
+            layout.tabRects[row.at(k)] = QRect(x, visual * rowHeight, w, rowHeight);
             x += w;
         }
     }
-    setContentsMargins(displayInset, rowCount * rowHeight + displayInset, displayInset,
-                       displayInset);
+    return layout;
+}
+
+MultiRowTabControl::TabLayout MultiRowTabControl::currentLayout() const
+{
+    return m_layout.width == width() ? m_layout : computeLayout();
+}
+
+void MultiRowTabControl::relayout()
+{
+    m_layout = computeLayout();
+    const int barHeight = static_cast<int>(m_layout.rows.size()) * tabRowHeight();
+    setContentsMargins(displayInset, barHeight + displayInset, displayInset, displayInset);
+    updateHovered();
 }
 
 void MultiRowTabControl::selectByUser(int index)
@@ -186,9 +191,13 @@ void MultiRowTabControl::setHovered(int index)
     update();
 }
 
+void MultiRowTabControl::updateHovered()
+{
+    setHovered(m_mouseInside ? tabAt(m_mousePos) : -1);
+}
+
 void MultiRowTabControl::paintEvent(QPaintEvent*)
 {
-    ensureLayout();
     QStylePainter painter(this);
     const int barHeight = tabRowCount() * tabRowHeight();
 
@@ -231,6 +240,13 @@ void MultiRowTabControl::paintEvent(QPaintEvent*)
         painter.save();
         painter.setClipRect(tab.rect);
         painter.drawControl(QStyle::CE_TabBarTabShape, tab);
+        if (tab.state & QStyle::State_MouseOver) {
+            // Styles such as Fusion draw tabs under the mouse no differently, so the highlight
+            // is laid over the tab's face, inside its outline.
+            QColor highlight = tab.palette.color(QPalette::Highlight);
+            highlight.setAlpha(48);
+            painter.fillRect(tab.rect.adjusted(2, 2, -2, index == m_current ? -1 : 0), highlight);
+        }
         painter.restore();
         QRect caption = tab.rect;
         if (index != m_current)
@@ -258,17 +274,22 @@ void MultiRowTabControl::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
-    selectByUser(tabAt(event->position().toPoint()));
+    m_mousePos = event->position().toPoint();
+    m_mouseInside = true;
+    selectByUser(tabAt(m_mousePos));
 }
 
 void MultiRowTabControl::mouseMoveEvent(QMouseEvent* event)
 {
-    setHovered(tabAt(event->position().toPoint()));
+    m_mousePos = event->position().toPoint();
+    m_mouseInside = rect().contains(m_mousePos);
+    updateHovered();
     QWidget::mouseMoveEvent(event);
 }
 
 void MultiRowTabControl::leaveEvent(QEvent* event)
 {
+    m_mouseInside = false;
     setHovered(-1);
     QWidget::leaveEvent(event);
 }

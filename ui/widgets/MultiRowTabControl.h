@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFont>
 #include <QList>
 #include <QRect>
 #include <QStringList>
@@ -57,19 +56,29 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    struct TabLayout
+    {
+        int width = -1;
+        QList<QList<int>> rows; // tab indices per row, in wrapping order
+        QList<QRect> tabRects;  // by tab index
+    };
+
     int tabWidth(int index) const;
-    // The rows depend on the width and the font; they are worked out again whenever either
-    // changed, also while the control is hidden and gets no resize events.
-    void ensureLayout() const;
+    TabLayout computeLayout() const;
+    // The stored layout, or, while a hidden control still waits for the resize event of its
+    // new width, the layout for that width (worked out without storing it).
+    TabLayout currentLayout() const;
     void relayout();
     void selectByUser(int index);
     void setHovered(int index);
+    void updateHovered();
 
     QStringList m_tabs;
     int m_current = -1;
     int m_hovered = -1;
-    QList<QList<int>> m_rows; // tab indices per row, in wrapping order
-    QList<QRect> m_tabRects;  // by tab index
-    int m_layoutWidth = -1;
-    QFont m_layoutFont;
+    TabLayout m_layout;
+    // Where the mouse was last seen over the control; the tab under it changes when the rows
+    // swap, without the mouse moving.
+    QPoint m_mousePos;
+    bool m_mouseInside = false;
 };
