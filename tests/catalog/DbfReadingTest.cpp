@@ -453,22 +453,63 @@ TEST(CatalogFile, MissingFileOrSomethingElseInItsPlaceIsNamed)
     }
 }
 
-TEST(CatalogFile, UnreadableFileIsNamed)
+struct UnreadableCase
 {
-    if (geteuid() == 0)
+    const char* name;
+    // Puts something unreadable in the catalog's place; returns the directory to open.
+    std::function<QString(const CatalogDir&)> prepare;
+    const char* reason;
+    bool bindsRoot = true;
+};
+
+class UnreadableFile : public testing::TestWithParam<UnreadableCase>
+{};
+
+TEST_P(UnreadableFile, IsNamed)
+{
+    const UnreadableCase& c = GetParam();
+    if (!c.bindsRoot && geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind root";
     CatalogDir dir;
-    dir.write(catalogWriter());
-    QFile::setPermissions(dir.file(), QFileDevice::Permissions());
     CatalogTable table;
+    table.setDatabaseName(c.prepare(dir));
     try {
-        dir.open(table);
+        table.open();
         FAIL() << "opened";
     } catch (const CatalogError& e) {
-        EXPECT_NE(std::string(e.what()).find("cannot read the file"), std::string::npos)
-            << e.what();
+        EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("programm.DBF"), std::string::npos) << e.what();
     }
+    EXPECT_FALSE(table.isActive());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, UnreadableFile,
+    testing::Values(UnreadableCase{"no_read_permission",
+                                   [](const CatalogDir& dir) {
+                                       dir.write(catalogWriter());
+                                       QFile::setPermissions(dir.file(),
+                                                             QFileDevice::Permissions());
+                                       return dir.path();
+                                   },
+                                   "cannot read the file: Permission denied", false},
+                    UnreadableCase{"symbolic_link_loop",
+                                   [](const CatalogDir& dir) {
+                                       EXPECT_EQ(symlink("programm.DBF",
+                                                         dir.file().toLocal8Bit().constData()),
+                                                 0);
+                                       return dir.path();
+                                   },
+                                   "cannot read the file: Too many levels of symbolic links"},
+                    UnreadableCase{"catalog_directory_is_a_file",
+                                   [](const CatalogDir& dir) {
+                                       const QString notADirectory =
+                                           dir.path() + QStringLiteral("/disc");
+                                       catalogWriter().writeTo(notADirectory);
+                                       return notADirectory;
+                                   },
+                                   "disc/programm.DBF: cannot read the file: Not a directory"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CatalogFile, OpensReadOnlyFileInReadOnlyFolderAndLeavesItUntouched)
 {
