@@ -110,6 +110,8 @@ QString describeKind(const DbfFile::Field& f)
                 .arg(f.decimals)
                 .arg(type)
                 .arg(f.length);
+        if (f.length < 1)
+            return QStringLiteral("number (%1, width %2)").arg(type).arg(f.length);
         if (f.length <= 4)
             return QStringLiteral("16-bit integer (%1, width %2)").arg(type).arg(f.length);
         if (f.length <= 9)

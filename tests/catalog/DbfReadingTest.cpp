@@ -291,6 +291,21 @@ std::vector<BrokenCase> brokenCases()
                  .toBytes();
          },
          "column SYSTEM: 32-bit integer (N, width 5), expected 16-bit integer"},
+        {"system_of_width_0",
+         [] {
+             return threeRecords(withFields([](auto& f) {
+                 setField(f, "SYSTEM", {"SYSTEM", 'N', 0, 0});
+             }));
+         },
+         "column SYSTEM: number (N, width 0), expected 16-bit integer"},
+        {"system_32_bit_float_column",
+         [] {
+             return withFields([](auto& f) {
+                        setField(f, "SYSTEM", {"SYSTEM", 'F', 5, 0});
+                    })
+                 .toBytes();
+         },
+         "column SYSTEM: 32-bit integer (F, width 5), expected 16-bit integer"},
         {"typ_level7_long",
          [] {
              return withFields(
