@@ -128,6 +128,19 @@ INSTANTIATE_TEST_SUITE_P(
                               .addRecord(catalogRow(QStringLiteral("Eins")))
                               .setHeaderRecordCount(4));
             }},
+        ToolCase{
+            "truncated_last_record_warned",
+            {"--dump", "DIR"},
+            0,
+            "Eins\tEins Autor\t1.0\tBeschreibung\t\\\\INSTALL\\\\SETUP.EXE\tBILD\t1\t1\tF\tF\n",
+            "veltrana-catalog: warning: the last record is truncated (474 of 484 bytes) and left "
+            "out\n",
+            [](const CatalogDir& dir) {
+                dir.write(catalogWriter()
+                              .addRecord(catalogRow(QStringLiteral("Eins")))
+                              .addRecord(catalogRow(QStringLiteral("Zwei")))
+                              .truncateBy(11)); // the end marker and ten bytes of "Zwei"
+            }},
         ToolCase{"broken_file",
                  {"DIR"},
                  2,
