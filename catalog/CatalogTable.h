@@ -43,8 +43,8 @@ public:
     QString databaseName() const; // the catalog directory; empty until start-up sets it
     void setDatabaseName(const QString& directory);
     bool isReadOnly() const; // always true: nothing is ever written
-    // Filter texts: comparisons "COLUMN = 'value'" or "COLUMN <> 'value'" joined by "and";
-    // a blank SYSTEM or TYP compares as the 0 it reads as.
+    // Filter texts as FilterExpression reads them: "SYSTEM <> '1' and TYP = '2'",
+    // "TOP = 'true'"; a blank SYSTEM or TYP compares as the 0 it reads as.
     QString filter() const;              // "TYP = '1'"
     void setFilter(const QString& text); // throws FilterError for text outside the language
     bool isFiltered() const;             // true
