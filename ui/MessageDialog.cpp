@@ -2,15 +2,48 @@
 
 #include "ApplicationShell.h"
 
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
+namespace {
+// The box settles its size only while it is being shown (word wrap, a long unbreakable path),
+// and may settle it again once its layout runs, so it is centred whenever its size changes
+// while it is up. The user cannot resize a message box, so nothing of theirs is undone.
+class CentredMessageBox : public QMessageBox
+{
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        centre();
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QMessageBox::resizeEvent(event);
+        if (isVisible())
+            centre();
+    }
+
+private:
+    void centre()
+    {
+        const QScreen* shownOn = screen();
+        if (!shownOn)
+            return;
+        // The frame is centred where the window system already knows it; elsewhere it equals
+        // the box's own rectangle until the window is mapped.
+        move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameGeometry().size(),
+                                 shownOn->availableGeometry())
+                 .topLeft());
+    }
+};
+} // namespace
+
 std::unique_ptr<QMessageBox> MessageDialog::createError(const QString& text, Buttons buttons)
 {
-    auto box = std::make_unique<QMessageBox>();
+    std::unique_ptr<QMessageBox> box = std::make_unique<CentredMessageBox>();
     box->setObjectName(QLatin1String(objectName));
     box->setWindowTitle(QStringLiteral("Fehler"));
     box->setIcon(QMessageBox::Critical);
@@ -41,11 +74,6 @@ MessageDialog::Answer MessageDialog::showError(const QString& text, Buttons butt
     const Answer noAnswer = buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
     if (ApplicationShell::isEndPending())
         return noAnswer;
-    box->adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        box->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, box->size(),
-                                      screen->availableGeometry())
-                      .topLeft());
     ApplicationShell::execModal(*box, -1);
     if (ApplicationShell::isEndPending())
         return noAnswer;
