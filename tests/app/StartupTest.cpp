@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -107,6 +109,8 @@ private Q_SLOTS:
     void failureDialogue();
     void pendingEndRequestAnswersTheQuestion();
     void catalogOpensWithoutAQuestion();
+    void messageDialogIsCentred_data();
+    void messageDialogIsCentred();
 
     void endRequest_data();
     void endRequest();
@@ -143,29 +147,45 @@ void StartupTest::cleanup()
 void StartupTest::failureDialogue_data()
 {
     QTest::addColumn<QString>("answer"); // how the question is left
-    QTest::addColumn<bool>("engineFolder");
+    QTest::addColumn<QString>("engine"); // what the disc has of Share/BDE/Setup.exe
     QTest::addColumn<bool>("installerStarted");
     QTest::addColumn<bool>("notFoundNotice");
 
-    QTest::newRow("Ja starts the installer in its folder") << "Ja" << true << true << false;
-    QTest::newRow("Enter is Ja") << "Enter" << true << true << false;
-    QTest::newRow("Nein") << "Nein" << true << false << false;
-    QTest::newRow("Escape") << "Escape" << true << false << false;
-    QTest::newRow("closing the box") << "close" << true << false << false;
-    QTest::newRow("Ja without Share/BDE") << "Ja" << false << false << true;
-    QTest::newRow("Nein without Share/BDE") << "Nein" << false << false << false;
+    QTest::newRow("Ja starts the installer in its folder") << "Ja"
+                                                           << "installer" << true << false;
+    QTest::newRow("Enter is Ja") << "Enter"
+                                 << "installer" << true << false;
+    QTest::newRow("Alt+J is Ja") << "Alt+J"
+                                 << "installer" << true << false;
+    QTest::newRow("Nein") << "Nein"
+                          << "installer" << false << false;
+    QTest::newRow("Alt+N is Nein") << "Alt+N"
+                                   << "installer" << false << false;
+    QTest::newRow("Escape") << "Escape"
+                            << "installer" << false << false;
+    QTest::newRow("closing the box") << "close"
+                                     << "installer" << false << false;
+    QTest::newRow("Ja without Share/BDE") << "Ja"
+                                          << "none" << false << true;
+    QTest::newRow("Nein without Share/BDE") << "Nein"
+                                            << "none" << false << false;
+    // The folder exists, so nothing fails; the missing program is not reported.
+    QTest::newRow("Ja with Share/BDE but no Setup.exe") << "Ja"
+                                                        << "folder only" << false << false;
 }
 
 void StartupTest::failureDialogue()
 {
     QFETCH(QString, answer);
-    QFETCH(bool, engineFolder);
+    QFETCH(QString, engine);
     QFETCH(bool, installerStarted);
     QFETCH(bool, notFoundNotice);
 
     FakeDisc disc;
-    if (engineFolder)
+    if (engine == u"installer")
         disc.addEngineInstaller(QStringLiteral("#!/bin/sh\n"));
+    else if (engine == u"folder only")
+        QVERIFY(QDir(disc.dir.path()).mkpath(QStringLiteral("Share/BDE")));
     const QString catalogDirectory = disc.dir.path() + u'/';
 
     QString questionText;
@@ -174,6 +194,8 @@ void StartupTest::failureDialogue()
     QString defaultButton;
     QString noticeText;
     QStringList noticeButtons;
+    QString noticeDefault;
+    bool accessKeyIgnored = false;
     onNextModal([&](QWidget* box) {
         auto* mb = static_cast<QMessageBox*>(box);
         questionText = mb->text();
@@ -185,6 +207,8 @@ void StartupTest::failureDialogue()
             onNextModal([&](QWidget* notice) {
                 noticeText = static_cast<QMessageBox*>(notice)->text();
                 noticeButtons = buttonTexts(notice);
+                const QPushButton* ok = static_cast<QMessageBox*>(notice)->defaultButton();
+                noticeDefault = ok ? ok->text() : QString();
                 QTest::keyClick(notice, Qt::Key_Escape);
             });
         }
@@ -194,7 +218,15 @@ void StartupTest::failureDialogue()
             mb->findChild<QPushButton*>(QStringLiteral("No"))->click();
         else if (answer == u"Enter")
             QTest::keyClick(box, Qt::Key_Return);
-        else if (answer == u"Escape")
+        else if (answer.startsWith(u"Alt+")) {
+            // The access keys of "&Ja" and "&Nein" work once the box has the focus.
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            QTest::keyClick(box, answer == u"Alt+J" ? Qt::Key_J : Qt::Key_N, Qt::AltModifier);
+            // An access key clicks its button animated, a moment later.
+            accessKeyIgnored = !QTest::qWaitFor([box] { return !box->isVisible(); }, 5000);
+            if (accessKeyIgnored)
+                box->close();
+        } else if (answer == u"Escape")
             QTest::keyClick(box, Qt::Key_Escape);
         else
             box->close();
@@ -204,6 +236,7 @@ void StartupTest::failureDialogue()
     const CatalogStartup::Result result =
         CatalogStartup(disc.executable()).open(table, ApplicationShell::programStarter());
 
+    QVERIFY(!accessKeyIgnored);
     QCOMPARE(questionTitle, QStringLiteral("Fehler"));
     QCOMPARE(questionText, QStringLiteral("Tabelle \"") + catalogDirectory +
                                QStringLiteral("programm.dbf\" konnte nicht geöffnet werden.\n"
@@ -220,6 +253,7 @@ void StartupTest::failureDialogue()
     QCOMPARE(noticeText,
              notFoundNotice ? QStringLiteral("Programm wurde nicht gefunden!") : QString());
     QCOMPARE(noticeButtons, notFoundNotice ? QStringList{QStringLiteral("OK")} : QStringList{});
+    QCOMPARE(noticeDefault, notFoundNotice ? QStringLiteral("OK") : QString());
     QVERIFY(result.loadFailed);
     QCOMPARE(result.driveLetter, disc.executable().left(1));
 }
@@ -266,6 +300,38 @@ void StartupTest::catalogOpensWithoutAQuestion()
     QCOMPARE(table.databaseName(), disc.dir.path() + u'/');
     QVERIFY(!result.loadFailed);
     QCOMPARE(result.driveLetter, disc.executable().left(1));
+}
+
+void StartupTest::messageDialogIsCentred_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("question");
+    QTest::newRow("open-failure question")
+        << CatalogStartup::openFailureQuestion(QStringLiteral("/media/cdrom/")) << true;
+    QTest::newRow("long unbreakable path")
+        << CatalogStartup::openFailureQuestion(QStringLiteral("/media/") + QString(300, u'x') +
+                                               u'/')
+        << true;
+    QTest::newRow("not-found notice") << CatalogStartup::notFoundNotice() << false;
+}
+
+void StartupTest::messageDialogIsCentred()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, question);
+    QRect frame;
+    QRect screen;
+    onNextModal([&](QWidget* box) {
+        frame = box->frameGeometry();
+        screen = box->screen()->availableGeometry();
+        box->close();
+    });
+
+    MessageDialog::showError(text,
+                             question ? MessageDialog::Buttons::YesNo : MessageDialog::Buttons::Ok);
+
+    QVERIFY(!frame.isEmpty());
+    QCOMPARE(frame, QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frame.size(), screen));
 }
 
 void StartupTest::endRequest_data()
