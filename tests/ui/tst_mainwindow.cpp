@@ -551,7 +551,10 @@ void MainWindowTest::emptyView()
     const QColor infoBk = QApplication::palette().color(QPalette::ToolTipBase);
     QCOMPARE(window.list()->panel()->geometry(), QRect(0, 0, 294, 42));
     QCOMPARE(image.pixelColor(150, 20), infoBk);
+    // One row only: below it the list is plain white, with no edges of empty rows.
     QCOMPARE(image.pixelColor(150, rowHeight + 20), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(150, 2 * rowHeight - 1), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(293, 3 * rowHeight + 20), QColor(Qt::white));
     QCOMPARE(window.list()->scrollBar()->value(), 0);
 }
 

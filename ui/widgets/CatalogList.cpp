@@ -217,6 +217,10 @@ void CatalogList::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), m_color);
     const QList<DataLabel*> labels = m_panel->labels();
+    // An empty view shows only the selected row, where the row panel stands; the rest of the
+    // list is plain white, without empty row panels.
+    if (m_rows.count() == 0)
+        return;
     const bool open = m_table && m_table->isActive();
     for (int row = 0; row < rowCount(); ++row) {
         if (row == m_rows.currentRow())
