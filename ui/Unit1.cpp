@@ -21,6 +21,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 enum class Weight { Normal, Bold };
@@ -35,6 +37,13 @@ QFont arial(int pixels, Weight weight = Weight::Normal, Slant slant = Slant::Upr
     font.setBold(weight == Weight::Bold);
     font.setItalic(slant == Slant::Italic);
     return font;
+}
+
+// A width that holds the whole text: the advance, and the overhang of a slanted last letter.
+int textWidth(const QFont& font, const QString& text)
+{
+    const QFontMetrics metrics(font);
+    return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
 }
 
 void setTextColor(QWidget* widget, const QColor& color)
@@ -120,13 +129,15 @@ TForm1::TForm1(QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/images/icon.ico")));
     setFixedSize(576, 364);
 
-    // The window colour is the desktop's button face; its font is what tabs, check boxes and
-    // buttons use. Liberation Sans at 11 px is as wide as the old window font, so the five tabs
-    // fit on one row of the narrow tab control.
+    // The window colour is the desktop's button face.
     QPalette windowPalette = palette();
     windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Button));
     setPalette(windowPalette);
     setAutoFillBackground(true);
+    // The window font is what tabs, check boxes and buttons use. It is Arial (Liberation Sans)
+    // rather than the desktop's sans serif: with DejaVu Sans at 11 px the five compact tabs
+    // need two rows in the 318 px tab control, which pushes the list down and shrinks its rows.
+    // Liberation Sans keeps the tabs on one row and the rows at 294 x 42.
     setFont(arial(11));
 
     // Children are created in drawing order: a later sibling lies on top.
@@ -162,7 +173,7 @@ void TForm1::buildBanner()
 
     const QFont title = arial(48, Weight::Bold, Slant::Italic);
     const QString veltrana = QStringLiteral("Veltrana");
-    const int titleWidth = QFontMetrics(title).horizontalAdvance(veltrana);
+    const int titleWidth = textWidth(title, veltrana);
     // The black copy lies three pixels to the right, under the yellow one, as its shadow.
     Label3 = label(Panel2, "Label3", veltrana, title, clBlack, Fill::Transparent);
     Label3->setGeometry(101, -6, titleWidth, 55);
@@ -170,11 +181,13 @@ void TForm1::buildBanner()
     Label4->setGeometry(98, -6, titleWidth, 55);
 
     const QFont bits = arial(27, Weight::Bold, Slant::Italic);
-    L32 = label(Panel2, "L32", QStringLiteral("32 Bit"), bits,
-                palette().color(QPalette::WindowText), Fill::Transparent);
-    L32->setGeometry(456, 0, 73, 32);
-    Label2 = label(Panel2, "Label2", QStringLiteral("32 Bit"), bits, clRed, Fill::Transparent);
-    Label2->setGeometry(454, 0, 73, 32);
+    const QString bitsText = QStringLiteral("32 Bit");
+    const int bitsWidth = textWidth(bits, bitsText);
+    L32 = label(Panel2, "L32", bitsText, bits, palette().color(QPalette::WindowText),
+                Fill::Transparent);
+    L32->setGeometry(456, 0, bitsWidth, 32);
+    Label2 = label(Panel2, "Label2", bitsText, bits, clRed, Fill::Transparent);
+    Label2->setGeometry(454, 0, bitsWidth, 32);
 }
 
 void TForm1::buildDetailPanel()
@@ -200,9 +213,10 @@ void TForm1::buildDetailPanel()
     TextBESCHR->setWrapping(DataLabel::Wrapping::WordBoundaries);
     TextBESCHR->setGeometry(8, 64, 241, 193);
 
-    Label1 = label(Panel3, "Label1", QStringLiteral("Ausgabe:"), arial(16, Weight::Bold), clBlue,
-                   Fill::Opaque);
-    Label1->setGeometry(8, 264, 74, 19);
+    const QFont ausgabe = arial(16, Weight::Bold);
+    const QString ausgabeText = QStringLiteral("Ausgabe:");
+    Label1 = label(Panel3, "Label1", ausgabeText, ausgabe, clBlue, Fill::Opaque);
+    Label1->setGeometry(8, 264, textWidth(ausgabe, ausgabeText), 19);
 
     TextDATUM = dataLabel(Panel3, "TextDATUM", Table1, CatalogColumn::Verz, arial(16), windowText);
     TextDATUM->setGeometry(8, 288, 121, 25);

@@ -115,6 +115,12 @@ void MainWindowTest::initTestCase()
     QCOMPARE(QFontInfo(QFont(QStringLiteral("Arial"))).family(), QStringLiteral("Liberation Sans"));
 }
 
+namespace {
+enum class Fill { Any, Opaque, Transparent };
+} // namespace
+
+Q_DECLARE_METATYPE(Fill)
+
 void MainWindowTest::layout_data()
 {
     QTest::addColumn<QString>("parent");
@@ -123,36 +129,38 @@ void MainWindowTest::layout_data()
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("italic");
     QTest::addColumn<QColor>("color"); // invalid: not checked
+    QTest::addColumn<Fill>("fill");
 
     const QColor none;
     const QColor text = QApplication::palette().color(QPalette::WindowText);
+    const Fill any = Fill::Any, opaque = Fill::Opaque, transparent = Fill::Transparent;
     const auto row = [](const char* name) -> QTestData& { return QTest::newRow(name); };
     // clang-format off
-    row("Panel2")      << "Form1"       << QRect(0, 0, 576, 49)     << 11 << false << false << none;
-    row("Image1")      << "Panel2"      << QRect(1, 1, 574, 47)     << 11 << false << false << none;
-    row("Label3")      << "Panel2"      << QRect(101, -6, -1, 55)   << 48 << true  << true  << QColor(0, 0, 0);
-    row("Label4")      << "Panel2"      << QRect(98, -6, -1, 55)    << 48 << true  << true  << QColor(255, 255, 0);
-    row("L32")         << "Panel2"      << QRect(456, 0, 73, 32)    << 27 << true  << true  << text;
-    row("Label2")      << "Panel2"      << QRect(454, 0, 73, 32)    << 27 << true  << true  << QColor(255, 0, 0);
-    row("Panel3")      << "Form1"       << QRect(320, 49, 256, 315) << 11 << false << false << none;
-    row("SYSTEM")      << "Panel3"      << QRect(8, 8, 89, 25)      << 16 << true  << false << text;
-    row("TextNAME2")   << "Panel3"      << QRect(0, 32, 257, 25)    << 21 << true  << false << QColor(128, 0, 128);
-    row("TextBESCHR")  << "Panel3"      << QRect(8, 64, 241, 193)   << 16 << true  << false << text;
-    row("Label1")      << "Panel3"      << QRect(8, 264, 74, 19)    << 16 << true  << false << QColor(0, 0, 255);
-    row("TextDATUM")   << "Panel3"      << QRect(8, 288, 121, 25)   << 16 << false << false << text;
-    row("Suchenb")     << "Panel3"      << QRect(127, 270, 57, 38)  << 11 << false << false << none;
-    row("Endeb")       << "Panel3"      << QRect(191, 270, 57, 38)  << 11 << false << false << none;
-    row("Panel5")      << "Form1"       << QRect(0, 49, 320, 315)   << 11 << false << false << none;
-    row("TabControl1") << "Panel5"      << QRect(1, 1, 318, 313)    << 11 << false << false << none;
-    row("Panel1")      << "TabControl1" << QRect(4, 24, 310, 33)    << 11 << false << false << none;
-    row("CB_DOS")      << "Panel1"      << QRect(16, 8, 73, 17)     << 11 << false << false << none;
-    row("CB_WIN")      << "Panel1"      << QRect(116, 8, 73, 17)    << 11 << false << false << none;
-    row("CB_WIN95")    << "Panel1"      << QRect(216, 8, 73, 17)    << 11 << false << false << none;
-    row("DBCtrlGrid1") << "TabControl1" << QRect(4, 57, 310, 252)   << 11 << false << false << none;
-    row("rowPanel")    << "DBCtrlGrid1" << QRect(0, 0, 294, 42)     << 11 << false << false << none;
-    row("TextNAME")    << "rowPanel"    << QRect(7, 3, 234, 21)     << 16 << true  << false << text;
-    row("TextVERSION") << "rowPanel"    << QRect(240, 3, 49, 21)    << 16 << false << false << text;
-    row("TextAUTOR")   << "rowPanel"    << QRect(7, 23, 282, 18)    << 16 << false << false << text;
+    row("Panel2")      << "Form1"       << QRect(0, 0, 576, 49)     << 11 << false << false << none                << any;
+    row("Image1")      << "Panel2"      << QRect(1, 1, 574, 47)     << 11 << false << false << none                << any;
+    row("Label3")      << "Panel2"      << QRect(101, -6, -1, 55)   << 48 << true  << true  << QColor(0, 0, 0)     << transparent;
+    row("Label4")      << "Panel2"      << QRect(98, -6, -1, 55)    << 48 << true  << true  << QColor(255, 255, 0) << transparent;
+    row("L32")         << "Panel2"      << QRect(456, 0, -1, 32)    << 27 << true  << true  << text                << transparent;
+    row("Label2")      << "Panel2"      << QRect(454, 0, -1, 32)    << 27 << true  << true  << QColor(255, 0, 0)   << transparent;
+    row("Panel3")      << "Form1"       << QRect(320, 49, 256, 315) << 11 << false << false << none                << any;
+    row("SYSTEM")      << "Panel3"      << QRect(8, 8, 89, 25)      << 16 << true  << false << text                << opaque;
+    row("TextNAME2")   << "Panel3"      << QRect(0, 32, 257, 25)    << 21 << true  << false << QColor(128, 0, 128) << transparent;
+    row("TextBESCHR")  << "Panel3"      << QRect(8, 64, 241, 193)   << 16 << true  << false << text                << opaque;
+    row("Label1")      << "Panel3"      << QRect(8, 264, -1, 19)    << 16 << true  << false << QColor(0, 0, 255)   << opaque;
+    row("TextDATUM")   << "Panel3"      << QRect(8, 288, 121, 25)   << 16 << false << false << text                << opaque;
+    row("Suchenb")     << "Panel3"      << QRect(127, 270, 57, 38)  << 11 << false << false << none                << any;
+    row("Endeb")       << "Panel3"      << QRect(191, 270, 57, 38)  << 11 << false << false << none                << any;
+    row("Panel5")      << "Form1"       << QRect(0, 49, 320, 315)   << 11 << false << false << none                << any;
+    row("TabControl1") << "Panel5"      << QRect(1, 1, 318, 313)    << 11 << false << false << none                << any;
+    row("Panel1")      << "TabControl1" << QRect(4, 24, 310, 33)    << 11 << false << false << none                << any;
+    row("CB_DOS")      << "Panel1"      << QRect(16, 8, 73, 17)     << 11 << false << false << none                << any;
+    row("CB_WIN")      << "Panel1"      << QRect(116, 8, 73, 17)    << 11 << false << false << none                << any;
+    row("CB_WIN95")    << "Panel1"      << QRect(216, 8, 73, 17)    << 11 << false << false << none                << any;
+    row("DBCtrlGrid1") << "TabControl1" << QRect(4, 57, 310, 252)   << 11 << false << false << none                << any;
+    row("rowPanel")    << "DBCtrlGrid1" << QRect(0, 0, 294, 42)     << 11 << false << false << none                << any;
+    row("TextNAME")    << "rowPanel"    << QRect(7, 3, 234, 21)     << 16 << true  << false << text                << opaque;
+    row("TextVERSION") << "rowPanel"    << QRect(240, 3, 49, 21)    << 16 << false << false << text                << opaque;
+    row("TextAUTOR")   << "rowPanel"    << QRect(7, 23, 282, 18)    << 16 << false << false << text                << opaque;
     // clang-format on
 }
 
@@ -164,6 +172,7 @@ void MainWindowTest::layout()
     QFETCH(bool, bold);
     QFETCH(bool, italic);
     QFETCH(QColor, color);
+    QFETCH(Fill, fill);
 
     Window window(numbered(3));
     const QWidget* control =
@@ -179,11 +188,16 @@ void MainWindowTest::layout()
     QCOMPARE(font.italic(), italic);
     if (color.isValid())
         QCOMPARE(control->palette().color(QPalette::WindowText), color);
+    if (fill != Fill::Any)
+        QCOMPARE(control->autoFillBackground(), fill == Fill::Opaque);
 
     if (geometry.width() < 0) {
+        // Sized to its text: the whole text, with the overhang of a slanted last letter.
         const auto* label = qobject_cast<const QLabel*>(control);
         QVERIFY(label);
-        geometry.setWidth(QFontMetrics(font).horizontalAdvance(label->text()));
+        const QFontMetrics metrics(font);
+        geometry.setWidth(std::max(metrics.horizontalAdvance(label->text()),
+                                   metrics.boundingRect(label->text()).right() + 1));
     }
     QCOMPARE(control->geometry(), geometry);
 }
