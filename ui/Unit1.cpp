@@ -9,10 +9,10 @@
 #include "widgets/MultiRowTabControl.h"
 #include "widgets/RowPanel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -39,6 +39,10 @@ QFont arial(int pixels, Weight weight = Weight::Normal, Slant slant = Slant::Upr
     return font;
 }
 
+// The desktop's window text: no colour of the control's own, so it inherits the window's
+// palette and follows a change of the desktop palette.
+const QColor clWindowText;
+
 // A width that holds the whole text: the advance, and the overhang of a slanted last letter.
 int textWidth(const QFont& font, const QString& text)
 {
@@ -48,7 +52,10 @@ int textWidth(const QFont& font, const QString& text)
 
 void setTextColor(QWidget* widget, const QColor& color)
 {
-    QPalette palette = widget->palette();
+    if (!color.isValid())
+        return;
+    // A palette of this one role: every other role stays inherited.
+    QPalette palette;
     palette.setColor(QPalette::WindowText, color);
     widget->setPalette(palette);
 }
@@ -130,9 +137,7 @@ TForm1::TForm1(QWidget* parent)
     setFixedSize(576, 364);
 
     // The window colour is the desktop's button face.
-    QPalette windowPalette = palette();
-    windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Button));
-    setPalette(windowPalette);
+    followDesktopColors();
     setAutoFillBackground(true);
     // The window font is what tabs, check boxes and buttons use. It is Arial (Liberation Sans)
     // rather than the desktop's sans serif: with DejaVu Sans at 11 px the five compact tabs
@@ -183,8 +188,7 @@ void TForm1::buildBanner()
     const QFont bits = arial(27, Weight::Bold, Slant::Italic);
     const QString bitsText = QStringLiteral("32 Bit");
     const int bitsWidth = textWidth(bits, bitsText);
-    L32 = label(Panel2, "L32", bitsText, bits, palette().color(QPalette::WindowText),
-                Fill::Transparent);
+    L32 = label(Panel2, "L32", bitsText, bits, clWindowText, Fill::Transparent);
     L32->setGeometry(456, 0, bitsWidth, 32);
     Label2 = label(Panel2, "Label2", bitsText, bits, clRed, Fill::Transparent);
     Label2->setGeometry(454, 0, bitsWidth, 32);
@@ -192,7 +196,7 @@ void TForm1::buildBanner()
 
 void TForm1::buildDetailPanel()
 {
-    const QColor windowText = palette().color(QPalette::WindowText);
+    const QColor windowText = clWindowText;
 
     Panel3 = panel(this, "Panel3", QFrame::Raised);
     Panel3->setGeometry(320, 49, 256, 315);
@@ -227,7 +231,7 @@ void TForm1::buildDetailPanel()
 
 void TForm1::buildBrowser()
 {
-    const QColor windowText = palette().color(QPalette::WindowText);
+    const QColor windowText = clWindowText;
 
     Panel5 = panel(this, "Panel5", QFrame::Raised);
     Panel5->setGeometry(0, 49, 320, 315);
@@ -256,7 +260,7 @@ void TForm1::buildBrowser()
     DBCtrlGrid1 = new CatalogList(TabControl1);
     DBCtrlGrid1->setObjectName(QStringLiteral("DBCtrlGrid1"));
     DBCtrlGrid1->setColor(clWhite);
-    DBCtrlGrid1->setSelectedColor(palette().color(QPalette::ToolTipBase));
+    // The selected row keeps following the desktop's tooltip colour (no colour of its own).
     display->addWidget(DBCtrlGrid1, 1);
     display->activate();
 
@@ -353,6 +357,24 @@ void TForm1::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!event->spontaneous())
         ExceptionBox::guard([this] { FormShow(); });
+}
+
+void TForm1::followDesktopColors()
+{
+    // Only the window colour is set; every other role is inherited, so the desktop's colours
+    // reach the controls that have none of their own.
+    QPalette windowPalette;
+    windowPalette.setColor(QPalette::Window, QApplication::palette(this).color(QPalette::Button));
+    setPalette(windowPalette);
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    // A new desktop palette resolves into this one; the button face then has to be copied
+    // into the window colour again. Setting the same palette again changes nothing.
+    if (event->type() == QEvent::PaletteChange)
+        followDesktopColors();
+    QWidget::changeEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

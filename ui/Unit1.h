@@ -82,11 +82,13 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildBanner();
     void buildDetailPanel();
     void buildBrowser();
+    void followDesktopColors();
     void bindEvents();
 
     QString m_discDriveLetter;

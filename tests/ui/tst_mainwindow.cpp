@@ -102,6 +102,7 @@ private Q_SLOTS:
     void scrollBar();
     void scrollBarClickTakesFocus();
     void emptyView();
+    void desktopPaletteChange();
     void foundRecordIsCentred();
     void dataLabels();
     void filterControls_data();
@@ -572,6 +573,48 @@ void MainWindowTest::emptyView()
     QCOMPARE(window.list()->scrollBar()->value(), 0);
 }
 
+void MainWindowTest::desktopPaletteChange()
+{
+    Window window({entry(QStringLiteral("Erster"), 1)});
+    TForm1& form = *window.form;
+    const QPalette desktop = QApplication::palette();
+    struct Restore
+    {
+        QPalette palette;
+        ~Restore() { QApplication::setPalette(palette); }
+    } restore{desktop};
+
+    QPalette changed = desktop;
+    const QColor face(0x40, 0x80, 0x90);
+    const QColor tooltip(0xc0, 0xff, 0xc0);
+    const QColor text(0x00, 0x60, 0x00);
+    changed.setColor(QPalette::Button, face);
+    changed.setColor(QPalette::ToolTipBase, tooltip);
+    changed.setColor(QPalette::WindowText, text);
+    QApplication::setPalette(changed);
+    // The change reaches the window through the event loop.
+    QTRY_COMPARE(form.palette().color(QPalette::Window), face);
+
+    const QImage image = form.grab().toImage();
+    const QPoint panel3 = form.Panel3->pos();
+    const QPoint list = window.list()->mapTo(&form, QPoint(0, 0));
+    QCOMPARE(image.pixelColor(panel3 + QPoint(150, 15)), face);  // the window
+    QCOMPARE(image.pixelColor(panel3 + QPoint(95, 10)), face);   // SYSTEM's box
+    QCOMPARE(image.pixelColor(panel3 + QPoint(38, 264)), face);  // Label1's box
+    QCOMPARE(image.pixelColor(list + QPoint(291, 20)), tooltip); // the selected row
+    QCOMPARE(image.pixelColor(list + QPoint(291, 62)), QColor(Qt::white));
+    // The platform name is written in the new window text; the fixed colours stay.
+    const QRect system(panel3 + form.SYSTEM->pos(), form.SYSTEM->size());
+    int ink = 0;
+    for (int y = system.top(); y <= system.bottom(); ++y) {
+        for (int x = system.left(); x <= system.right(); ++x)
+            ink += image.pixelColor(x, y) == text ? 1 : 0;
+    }
+    QVERIFY2(ink > 20, qPrintable(QString::number(ink)));
+    QCOMPARE(form.Label1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(form.TextNAME2->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+}
+
 void MainWindowTest::foundRecordIsCentred()
 {
     Window window(numbered(20));
@@ -621,7 +664,7 @@ void MainWindowTest::dataLabels()
     // The ampersand is drawn: the purple ink is as wide as the three characters, centred.
     const QImage image = form.grab().toImage();
     const QRect name = QRect(form.TextNAME2->mapTo(&form, QPoint(0, 0)), form.TextNAME2->size());
-    const auto [left, right] = inkColumns(image, name, QColor(128, 0, 128));
+    const auto [left, right] = inkColumns(image, name & image.rect(), QColor(128, 0, 128));
     const int width = QFontMetrics(form.TextNAME2->font()).horizontalAdvance(QStringLiteral("R&D"));
     QVERIFY2(qAbs((right - left + 1) - width) <= 3, qPrintable(QString::number(right - left)));
     QVERIFY(qAbs((left + right) / 2 - name.center().x()) <= 3);

@@ -28,7 +28,6 @@ CatalogList::CatalogList(QWidget* parent)
     , m_rows(visibleRows)
     , m_panel(new RowPanel(this))
     , m_scrollBar(new QScrollBar(Qt::Vertical, this))
-    , m_selectedColor(palette().color(QPalette::Active, QPalette::ToolTipBase))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -49,7 +48,7 @@ CatalogList::CatalogList(QWidget* parent)
     connect(m_scrollBar, &QScrollBar::actionTriggered, this, &CatalogList::scrollBarActed);
     connect(m_scrollBar, &QScrollBar::sliderReleased, this, &CatalogList::scrollBarReleased);
 
-    setSelectedColor(m_selectedColor);
+    updatePanelColor();
     syncToTable();
 }
 
@@ -72,11 +71,22 @@ void CatalogList::setColor(const QColor& color)
     update();
 }
 
+QColor CatalogList::selectedColor() const
+{
+    return m_selectedColor.isValid() ? m_selectedColor
+                                     : palette().color(QPalette::Active, QPalette::ToolTipBase);
+}
+
 void CatalogList::setSelectedColor(const QColor& color)
 {
     m_selectedColor = color;
-    QPalette pal = m_panel->palette();
-    pal.setColor(QPalette::Window, color);
+    updatePanelColor();
+}
+
+void CatalogList::updatePanelColor()
+{
+    QPalette pal; // this role alone: the labels in the row inherit the others
+    pal.setColor(QPalette::Window, selectedColor());
     m_panel->setPalette(pal);
     m_panel->update();
 }
@@ -294,6 +304,14 @@ void CatalogList::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
+}
+
+void CatalogList::changeEvent(QEvent* event)
+{
+    // Without a colour of its own the selected row follows the desktop's tooltip colour.
+    if (event->type() == QEvent::PaletteChange && !m_selectedColor.isValid())
+        updatePanelColor();
+    QWidget::changeEvent(event);
 }
 
 bool CatalogList::eventFilter(QObject* watched, QEvent* event)

@@ -33,7 +33,9 @@ public:
 
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
-    QColor selectedColor() const { return m_selectedColor; }
+    // The colour of the selected row; an invalid colour (the default) follows the palette's
+    // tooltip base, also when the desktop palette changes.
+    QColor selectedColor() const;
     void setSelectedColor(const QColor& color);
 
     QSize panelSize() const;
@@ -45,6 +47,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -59,6 +62,7 @@ private:
     void syncToTable();
     void placePanel();
     void placeScrollBar();
+    void updatePanelColor();
 
     QPointer<CatalogTable> m_table;
     RowWindow m_rows;
