@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,6 +102,8 @@ private Q_SLOTS:
     void listClicks();
     void scrollBar_data();
     void scrollBar();
+    void scrollBarMouse_data();
+    void scrollBarMouse();
     void scrollBarClickTakesFocus();
     void emptyView();
     void desktopPaletteChange();
@@ -530,6 +534,124 @@ void MainWindowTest::scrollBar()
     QCOMPARE(window.top(), top);
     if (steps.isEmpty() || steps.last().kind != Bar::Drag)
         QCOMPARE(bar->value(), thumb);
+    QCOMPARE(window.list()->panel()->y(), (position - top) * rowHeight);
+}
+
+namespace {
+enum class Mouse { Click, Drag, DragAndRelease };
+struct MouseStep
+{
+    Mouse kind;
+    int target; // the sub-control clicked, or the thumb position dragged to
+};
+
+QRect subControlRect(const QScrollBar* bar, QStyle::SubControl control)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar);
+}
+
+// The thumb's centre when it stands at `position`.
+QPoint thumbCentre(const QScrollBar* bar, int position)
+{
+    const QRect groove = subControlRect(bar, QStyle::SC_ScrollBarGroove);
+    const QRect thumb = subControlRect(bar, QStyle::SC_ScrollBarSlider);
+    const int top =
+        groove.top() + QStyle::sliderPositionFromValue(bar->minimum(), bar->maximum(), position,
+                                                       groove.height() - thumb.height());
+    return QRect(QPoint(thumb.left(), top), thumb.size()).center();
+}
+} // namespace
+
+Q_DECLARE_METATYPE(QList<MouseStep>)
+
+void MainWindowTest::scrollBarMouse_data()
+{
+    QTest::addColumn<QList<int>>("keys"); // before the scroll bar is used
+    QTest::addColumn<QList<MouseStep>>("steps");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("thumb");
+
+    using K = QList<int>;
+    using S = QList<MouseStep>;
+    const MouseStep arrowDown{Mouse::Click, QStyle::SC_ScrollBarAddLine};
+    const MouseStep arrowUp{Mouse::Click, QStyle::SC_ScrollBarSubLine};
+    const MouseStep trackBelow{Mouse::Click, QStyle::SC_ScrollBarAddPage};
+    const MouseStep trackAbove{Mouse::Click, QStyle::SC_ScrollBarSubPage};
+    const auto drag = [](int to) { return MouseStep{Mouse::Drag, to}; };
+    const auto release = [](int at) { return MouseStep{Mouse::DragAndRelease, at}; };
+
+    QTest::newRow("arrow down") << K{Qt::Key_Down} << S{arrowDown} << 2 << 1 << 2;
+    QTest::newRow("arrow up") << K{Qt::Key_End} << S{arrowUp} << 7 << 2 << 2;
+    QTest::newRow("track below the thumb") << K{} << S{trackBelow} << 6 << 3 << 2;
+    QTest::newRow("track above the thumb") << K{Qt::Key_End} << S{trackAbove} << 2 << 0 << 2;
+    QTest::newRow("dragged down, not released") << K{} << S{drag(4)} << 0 << 0 << 0;
+    QTest::newRow("dragged up, not released") << K{Qt::Key_End} << S{drag(0)} << 8 << 3 << 4;
+    QTest::newRow("released at 0") << K{Qt::Key_End} << S{release(0)} << 0 << 0 << 0;
+    QTest::newRow("released at 1") << K{Qt::Key_End} << S{release(1)} << 2 << 0 << 2;
+    QTest::newRow("released at 3") << K{} << S{release(3)} << 6 << 3 << 2;
+    QTest::newRow("released at 4") << K{} << S{release(4)} << 8 << 3 << 4;
+}
+
+void MainWindowTest::scrollBarMouse()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QList<MouseStep>, steps);
+    QFETCH(int, position);
+    QFETCH(int, top);
+    QFETCH(int, thumb);
+
+    Window window(numbered(9));
+    QScrollBar* bar = window.list()->scrollBar();
+    for (int key : keys)
+        QTest::keyClick(window.list(), static_cast<Qt::Key>(key));
+    QSignalSpy scrolled(&window.form->Table1, &CatalogTable::afterScroll);
+    bool held = false;
+    QPoint start;
+    for (const MouseStep& step : steps) {
+        if (step.kind == Mouse::Click) {
+            const QRect area = subControlRect(bar, static_cast<QStyle::SubControl>(step.target));
+            QVERIFY(!area.isEmpty());
+            QTest::mouseClick(bar, Qt::LeftButton, {}, area.center());
+            continue;
+        }
+        const QPoint from = thumbCentre(bar, bar->value());
+        start = from;
+        const QPoint to = thumbCentre(bar, step.target);
+        QCOMPARE(subControlRect(bar, QStyle::SC_ScrollBarSlider).center(), from);
+        QTest::mousePress(bar, Qt::LeftButton, {}, from);
+        QTest::mouseMove(bar, (from + to) / 2);
+        QTest::mouseMove(bar, to);
+        QCOMPARE(bar->sliderPosition(), step.target);
+        held = step.kind == Mouse::Drag;
+        if (!held)
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+    }
+    const int moves = static_cast<int>(scrolled.count());
+    const int shownPosition = window.position();
+    const int shownTop = window.top();
+    const int value = bar->value();
+    if (held) { // let go after the checks, so that no button stays down for the next test
+        QTest::mouseMove(bar, start);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, start);
+    }
+
+    QCOMPARE(shownPosition, position);
+    QCOMPARE(shownTop, top);
+    QCOMPARE(value, thumb);
+    if (held)
+        QCOMPARE(moves, 0);
+    QVERIFY(window.list()->hasFocus());
     QCOMPARE(window.list()->panel()->y(), (position - top) * rowHeight);
 }
 
