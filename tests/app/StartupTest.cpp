@@ -308,9 +308,10 @@ void StartupTest::messageDialogIsCentred_data()
     QTest::addColumn<bool>("question");
     QTest::newRow("open-failure question")
         << CatalogStartup::openFailureQuestion(QStringLiteral("/media/cdrom/")) << true;
+    // Wider than the box wraps its text, still narrower than the screen: a box wider than the
+    // screen is placed by the window system.
     QTest::newRow("long unbreakable path")
-        << CatalogStartup::openFailureQuestion(QStringLiteral("/media/") + QString(300, u'x') +
-                                               u'/')
+        << CatalogStartup::openFailureQuestion(QStringLiteral("/media/") + QString(90, u'x') + u'/')
         << true;
     QTest::newRow("not-found notice") << CatalogStartup::notFoundNotice() << false;
 }
