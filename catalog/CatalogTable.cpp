@@ -172,6 +172,7 @@ struct CatalogTable::Private
     QString resolvePath() const;
     void bindColumns();
     void readRecords();
+    void release(); // back to the closed state: nothing mapped, nothing held
     void rebuildView();
     void resetToStart();
     const char* value(int viewPosition, CatalogColumn column) const;
@@ -429,29 +430,28 @@ void CatalogTable::open()
         d->readRecords();
         d->view.reserve(d->file.recordSlots());
     } catch (...) {
-        d->file.close();
-        d->codePage.reset();
-        d->system = {};
-        d->typ = {};
-        d->bits = {};
-        d->view = {};
-        d->recordCount = 0;
+        d->release();
         throw;
     }
     d->resetToStart();
+}
+
+void CatalogTable::Private::release()
+{
+    file.close();
+    codePage.reset();
+    system = {};
+    typ = {};
+    bits = {};
+    view = {};
+    recordCount = 0;
 }
 
 void CatalogTable::close()
 {
     if (!isActive())
         return;
-    d->file.close();
-    d->codePage.reset();
-    d->system = {};
-    d->typ = {};
-    d->bits = {};
-    d->view = {};
-    d->recordCount = 0;
+    d->release();
     d->position = -1;
     d->bof = true;
     d->eof = true;
