@@ -1,6 +1,10 @@
 #include "CatalogDir.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 CatalogDir::CatalogDir()
 {
@@ -12,4 +16,11 @@ void CatalogDir::open(CatalogTable& table, const QString& filter) const
     table.setDatabaseName(path());
     table.setFilter(filter);
     table.open();
+}
+
+void CatalogDir::writeBytes(const QByteArray& bytes) const
+{
+    QFile out(file());
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the test catalog");
 }

@@ -184,10 +184,7 @@ class ReadableFile : public testing::TestWithParam<ReadableCase>
 TEST_P(ReadableFile, OpensWithEveryRecordInStoredOrder)
 {
     CatalogDir dir;
-    QFile file(dir.file());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(GetParam().bytes());
-    file.close();
+    dir.writeBytes(GetParam().bytes());
 
     CatalogTable table;
     dir.open(table, QString());
@@ -358,10 +355,7 @@ class BrokenFile : public testing::TestWithParam<BrokenCase>
 TEST_P(BrokenFile, FailsNamingTheReasonAndStaysClosed)
 {
     CatalogDir dir;
-    QFile file(dir.file());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(GetParam().bytes());
-    file.close();
+    dir.writeBytes(GetParam().bytes());
 
     CatalogTable table;
     int notifications = 0;
@@ -387,10 +381,7 @@ INSTANTIATE_TEST_SUITE_P(Damage, BrokenFile, testing::ValuesIn(brokenCases()),
 void openOrFailCleanly(const CatalogDir& dir, const QByteArray& bytes)
 {
     QFile::remove(dir.file()); // a new file each time: ext4 flushes a truncated one on close
-    QFile file(dir.file());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    dir.writeBytes(bytes);
     CatalogTable table;
     try {
         dir.open(table, QString());
