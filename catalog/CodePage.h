@@ -19,7 +19,6 @@ public:
     static CodePage fromName(const char* iconvName);
 
     QString name() const { return m_name; }
-    char16_t toUnicode(quint8 byte) const { return m_unicode[byte]; }
     // Bytes whose characters differ only in letter case fold to the same byte.
     quint8 folded(quint8 byte) const { return m_folded[byte]; }
 

@@ -44,14 +44,14 @@ CatalogStartup::Result CatalogStartup::open(CatalogTable& table, ProgramStarter&
             installEngine(starter);
         result.loadFailed = true;
     }
-    result.driveLetter = m_executablePath.left(1);
+    result.driveLetter = Disc::ofExecutable(m_executablePath).driveLetter();
     return result;
 }
 
 void CatalogStartup::installEngine(ProgramStarter& starter) const
 {
-    const QString letter = m_executablePath.left(1);
     const Disc disc = Disc::ofExecutable(m_executablePath);
+    const QString letter = disc.driveLetter();
     try {
         CurrentDirectory::set(disc.hostPath(DiscPath::engineInstallerDirectory(letter)));
         CommandLineStarter(disc, starter).start(DiscPath::engineInstallerCommand(letter));
