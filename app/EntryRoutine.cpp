@@ -1,6 +1,6 @@
-#include "EntryRoutine.h"
+#include "app/EntryRoutine.h"
 
-#include "InstanceHandOver.h"
+#include "app/InstanceHandOver.h"
 #include "platform/InstanceChannel.h"
 #include "ui/ApplicationShell.h"
 #include "ui/Bildanz.h"
@@ -10,9 +10,11 @@
 
 #include <memory>
 
-EntryRoutine::EntryRoutine(InstanceLock::State instanceState, const QString& runtimeDirectory)
+EntryRoutine::EntryRoutine(InstanceLock::State instanceState, const QString& runtimeDirectory,
+                           const Environment& environment)
     : m_instanceState(instanceState)
     , m_runtimeDirectory(runtimeDirectory)
+    , m_environment(environment)
 {}
 
 int EntryRoutine::run()
@@ -21,24 +23,22 @@ int EntryRoutine::run()
 
     // Every instance that holds its lock answers lookups from its start on, so a second one
     // started at once finds it, and copies under other names stay reachable when one ends.
+    std::unique_ptr<TForm1> form1;
     InstanceChannel channel(ApplicationShell::title());
     if (m_instanceState != InstanceLock::State::OtherInstance)
         channel.listen(m_runtimeDirectory);
     QObject::connect(&channel, &InstanceChannel::activationRequested, &channel,
-                     [] { InstanceHandOver::bringForward(ApplicationShell::mainWindow()); });
+                     [&form1] { InstanceHandOver::bringForward(form1.get()); });
 
-    auto form1 = std::make_unique<TForm1>();
-    ApplicationShell::setMainWindow(form1.get());
+    form1 = std::make_unique<TForm1>(m_environment);
     // The hand-over runs once the window's layout exists and before FormCreate.
     InstanceHandOver::run(m_instanceState, ApplicationShell::title(), m_runtimeDirectory);
     ExceptionBox::guard([&form1] { form1->FormCreate(); });
     auto suchen = std::make_unique<TSuchen>();
     auto bildanzeige = std::make_unique<TBildanzeige>();
 
-    // No start show state is handed to a program here, so the window shows normally.
-    ApplicationShell::runMainLoop(*form1, ApplicationShell::ShowState::Normal);
+    ApplicationShell::runMainLoop(*form1);
 
-    ApplicationShell::setMainWindow(nullptr);
     form1.reset(); // the catalog table closes with the main window
     suchen.reset();
     bildanzeige.reset();

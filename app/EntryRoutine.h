@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/InstanceLock.h"
+#include "ui/Environment.h"
 
 #include <QString>
 
@@ -9,7 +10,8 @@
 class EntryRoutine
 {
 public:
-    EntryRoutine(InstanceLock::State instanceState, const QString& runtimeDirectory);
+    EntryRoutine(InstanceLock::State instanceState, const QString& runtimeDirectory,
+                 const Environment& environment);
 
     // Returns the process's exit code, which is always 0.
     int run();
@@ -17,4 +19,5 @@ public:
 private:
     InstanceLock::State m_instanceState;
     QString m_runtimeDirectory;
+    Environment m_environment;
 };

@@ -2,15 +2,18 @@
 
 #include <QString>
 
-// The process-wide current directory, which programs started later inherit.
+// The process-wide current directory, which programs started later inherit. An object, so
+// that whoever changes it is handed one and tests can hand in one that fails.
 class CurrentDirectory
 {
 public:
     enum class Parent { Exists, Missing };
 
+    virtual ~CurrentDirectory() = default;
+
     // Changes to hostPath; throws InOutError on failure. An empty path (a disc path that names
     // no folder of this disc) fails as "path not found".
-    static void set(const QString& hostPath);
+    virtual void set(const QString& hostPath);
 
     // The error code for an errno value of chdir().
     static int errorCodeFor(int errnoValue, Parent parent);

@@ -1,10 +1,7 @@
-#include "ApplicationShell.h"
-
-#include "platform/DetachedProgramStarter.h"
+#include "ui/ApplicationShell.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -12,21 +9,12 @@ struct ShellState
 {
     QString title;
     bool endPending = false;
-    QPointer<QWidget> mainWindow;
-    QString executablePath;
-    ProgramStarter* starter = nullptr;
 };
 
 ShellState& state()
 {
     static ShellState s;
     return s;
-}
-
-ProgramStarter& detachedStarter()
-{
-    static DetachedProgramStarter starter;
-    return starter;
 }
 } // namespace
 
@@ -65,19 +53,9 @@ int ApplicationShell::execModal(QDialog& dialog, int noAnswer)
     return answer;
 }
 
-int ApplicationShell::runMainLoop(QWidget& mainWindow, ShowState showState)
+int ApplicationShell::runMainLoop(QWidget& mainWindow)
 {
-    switch (showState) {
-    case ShowState::Minimized:
-        mainWindow.showMinimized();
-        break;
-    case ShowState::Maximized:
-        mainWindow.showMaximized();
-        break;
-    case ShowState::Normal:
-        mainWindow.show();
-        break;
-    }
+    mainWindow.show();
     // A request made before the loop started is taken as the loop's first message.
     QMetaObject::invokeMethod(
         qApp,
@@ -89,34 +67,4 @@ int ApplicationShell::runMainLoop(QWidget& mainWindow, ShowState showState)
     QApplication::exec();
     state().endPending = false;
     return 0;
-}
-
-QWidget* ApplicationShell::mainWindow()
-{
-    return state().mainWindow;
-}
-
-void ApplicationShell::setMainWindow(QWidget* window)
-{
-    state().mainWindow = window;
-}
-
-QString ApplicationShell::executablePath()
-{
-    return state().executablePath;
-}
-
-void ApplicationShell::setExecutablePath(const QString& path)
-{
-    state().executablePath = path;
-}
-
-ProgramStarter& ApplicationShell::programStarter()
-{
-    return state().starter ? *state().starter : detachedStarter();
-}
-
-void ApplicationShell::setProgramStarter(ProgramStarter* starter)
-{
-    state().starter = starter;
 }

@@ -1,20 +1,12 @@
-#include "CatalogStartup.h"
+#include "ui/CatalogStartup.h"
 
-#include "MessageDialog.h"
 #include "catalog/CatalogTable.h"
-#include "launch/CommandLineStarter.h"
-#include "launch/DiscPath.h"
-#include "platform/CurrentDirectory.h"
-#include "platform/Disc.h"
+#include "launch/EngineInstaller.h"
+#include "ui/MessageDialog.h"
 
-CatalogStartup::CatalogStartup(const QString& executablePath)
-    : m_executablePath(executablePath)
+CatalogStartup::CatalogStartup(const Environment& environment)
+    : m_environment(environment)
 {}
-
-QString CatalogStartup::catalogDirectory() const
-{
-    return m_executablePath.left(m_executablePath.lastIndexOf(u'/') + 1);
-}
 
 QString CatalogStartup::openFailureQuestion(const QString& catalogDirectory)
 {
@@ -30,31 +22,30 @@ QString CatalogStartup::notFoundNotice()
     return QStringLiteral("Programm wurde nicht gefunden!");
 }
 
-CatalogStartup::Result CatalogStartup::open(CatalogTable& table, ProgramStarter& starter) const
+CatalogStartup::Result CatalogStartup::open(CatalogTable& table) const
 {
     Result result;
     try {
-        table.setDatabaseName(catalogDirectory());
+        table.setDatabaseName(m_environment.catalogDirectory);
         table.open();
     } catch (...) {
         // The reason itself is never shown; the question covers every cause.
         const MessageDialog::Answer answer = MessageDialog::showError(
-            openFailureQuestion(catalogDirectory()), MessageDialog::Buttons::YesNo);
+            openFailureQuestion(m_environment.catalogDirectory), MessageDialog::Buttons::YesNo);
         if (answer == MessageDialog::Answer::Yes)
-            installEngine(starter);
+            installEngine();
         result.loadFailed = true;
     }
-    result.driveLetter = Disc::ofExecutable(m_executablePath).driveLetter();
+    result.driveLetter = m_environment.disc.driveLetter();
     return result;
 }
 
-void CatalogStartup::installEngine(ProgramStarter& starter) const
+void CatalogStartup::installEngine() const
 {
-    const Disc disc = Disc::ofExecutable(m_executablePath);
-    const QString letter = disc.driveLetter();
     try {
-        CurrentDirectory::set(disc.hostPath(DiscPath::engineInstallerDirectory(letter)));
-        CommandLineStarter(disc, starter).start(DiscPath::engineInstallerCommand(letter));
+        EngineInstaller(m_environment.disc, m_environment.programStarter,
+                        m_environment.currentDirectory)
+            .start();
     } catch (...) {
         MessageDialog::showError(notFoundNotice(), MessageDialog::Buttons::Ok);
     }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ui/Environment.h"
+
 #include <QString>
 
 class CatalogTable;
-class ProgramStarter;
 
 // Opening the catalog when the main window is created, with the dialogue that follows a
 // failure: the question whether to install the database engine, the engine installer
@@ -17,18 +18,15 @@ public:
         QString driveLetter; // the disc drive letter, set in both outcomes
     };
 
-    explicit CatalogStartup(const QString& executablePath);
+    explicit CatalogStartup(const Environment& environment);
 
-    Result open(CatalogTable& table, ProgramStarter& starter) const;
-
-    // The executable's path up to and including its last separator.
-    QString catalogDirectory() const;
+    Result open(CatalogTable& table) const;
 
     static QString openFailureQuestion(const QString& catalogDirectory);
     static QString notFoundNotice();
 
 private:
-    void installEngine(ProgramStarter& starter) const;
+    void installEngine() const;
 
-    QString m_executablePath;
+    const Environment& m_environment;
 };

@@ -1,13 +1,13 @@
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "ApplicationShell.h"
-#include "CatalogStartup.h"
-#include "ExceptionBox.h"
 #include "catalog/FilterBuilder.h"
-#include "widgets/CatalogList.h"
-#include "widgets/DataLabel.h"
-#include "widgets/MultiRowTabControl.h"
-#include "widgets/RowPanel.h"
+#include "ui/ApplicationShell.h"
+#include "ui/CatalogStartup.h"
+#include "ui/ExceptionBox.h"
+#include "ui/widgets/CatalogList.h"
+#include "ui/widgets/DataLabel.h"
+#include "ui/widgets/MultiRowTabControl.h"
+#include "ui/widgets/RowPanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -126,10 +126,11 @@ const QColor clPurple(0x80, 0x00, 0x80);
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(const Environment& environment, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint)
+    , m_environment(environment)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Veltrana"));
@@ -292,8 +293,7 @@ void TForm1::bindEvents()
 
 void TForm1::FormCreate()
 {
-    const CatalogStartup startup(ApplicationShell::executablePath());
-    const CatalogStartup::Result result = startup.open(Table1, ApplicationShell::programStarter());
+    const CatalogStartup::Result result = CatalogStartup(m_environment).open(Table1);
     m_loadFailed = result.loadFailed;
     m_discDriveLetter = result.driveLetter;
 }

@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogField.h"
 #include "catalog/CatalogTable.h"
+#include "ui/Environment.h"
 
 #include <QString>
 #include <QWidget>
@@ -27,7 +28,7 @@ class TForm1 : public QWidget
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit TForm1(const Environment& environment, QWidget* parent = nullptr);
     ~TForm1() override;
 
     CatalogTable Table1;
@@ -68,7 +69,10 @@ public:
     QLabel* L32 = nullptr;
     QLabel* Label2 = nullptr;
 
-    // Set at the end of FormCreate: the first character of the executable's path.
+    // The disc, the catalog's folder, the program starter and the current directory.
+    const Environment& environment() const { return m_environment; }
+
+    // Set at the end of FormCreate: the first character of the disc's path.
     QString discDriveLetter() const { return m_discDriveLetter; }
     bool loadFailed() const { return m_loadFailed; }
 
@@ -91,6 +95,7 @@ private:
     void followDesktopColors();
     void bindEvents();
 
+    Environment m_environment;
     QString m_discDriveLetter;
     bool m_loadFailed = false;
     bool m_placed = false;

@@ -4,6 +4,8 @@
 // handled (the table moved or filtered, the bound controls told) and the whole window
 // repainted. A frame at 60 Hz is 16 ms.
 #include "CatalogFixture.h"
+#include "platform/CurrentDirectory.h"
+#include "platform/ProgramStarter.h"
 #include "ui/Unit1.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/MultiRowTabControl.h"
@@ -71,11 +73,23 @@ QString catalogDirectory()
     return made;
 }
 
+// Nothing is started from the benchmarks.
+class NoStarter : public ProgramStarter
+{
+public:
+    void startProgram(const QString&, const QStringList&) override {}
+    void openDocument(const QString&) override {}
+};
+
 std::unique_ptr<TForm1> openWindow()
 {
-    auto form = std::make_unique<TForm1>();
-    form->Table1.setDatabaseName(catalogDirectory());
-    form->Table1.open();
+    static NoStarter starter;
+    static CurrentDirectory currentDirectory;
+    auto form = std::make_unique<TForm1>(Environment::ofExecutable(
+        catalogDirectory() + QStringLiteral("/veltrana"), starter, currentDirectory));
+    form->FormCreate();
+    if (form->loadFailed())
+        throw std::runtime_error("the benchmark catalog does not open");
     form->show();
     QApplication::processEvents();
     return form;

@@ -1,7 +1,9 @@
 #include "CatalogFixture.h"
+#include "RecordingStarter.h"
 #include "app/EntryRoutine.h"
 #include "app/VeltranaApplication.h"
 #include "catalog/CatalogTable.h"
+#include "platform/CurrentDirectory.h"
 #include "platform/ProgramStarter.h"
 #include "ui/ApplicationShell.h"
 #include "ui/CatalogStartup.h"
@@ -19,22 +21,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
 namespace {
-
-// Records what would have been started, with the current directory at that moment.
-class RecordingStarter : public ProgramStarter
-{
-public:
-    void startProgram(const QString& program, const QStringList& arguments) override
-    {
-        started << program + u'|' + arguments.join(u' ') + u'|' + QDir::currentPath();
-    }
-    void openDocument(const QString& file) override { started << QStringLiteral("open ") + file; }
-    QStringList started;
-};
 
 // Acts on the next modal dialog as soon as it is up, from inside its own loop.
 void onNextModal(std::function<void(QWidget*)> action)
@@ -66,6 +57,10 @@ struct FakeDisc
 {
     QTemporaryDir dir;
     QString executable() const { return dir.filePath(QStringLiteral("veltrana")); }
+    Environment environment(ProgramStarter& starter, CurrentDirectory& currentDirectory) const
+    {
+        return Environment::ofExecutable(executable(), starter, currentDirectory);
+    }
     QString bde() const { return QDir(dir.filePath(QStringLiteral("Share/BDE"))).canonicalPath(); }
 
     void addEngineInstaller(const QString& script)
@@ -92,7 +87,7 @@ void consumeEndRequest()
     if (!ApplicationShell::isEndPending())
         return;
     QWidget w;
-    ApplicationShell::runMainLoop(w, ApplicationShell::ShowState::Normal);
+    ApplicationShell::runMainLoop(w);
 }
 
 } // namespace
@@ -125,13 +120,13 @@ private Q_SLOTS:
 private:
     QString m_savedDirectory;
     RecordingStarter m_starter;
+    CurrentDirectory m_currentDirectory;
 };
 
 void StartupTest::init()
 {
     m_savedDirectory = QDir::currentPath();
     m_starter.started.clear();
-    ApplicationShell::setProgramStarter(&m_starter);
     ApplicationShell::setTitle(QStringLiteral("Veltrana"));
 }
 
@@ -140,7 +135,6 @@ void StartupTest::cleanup()
     const auto watches = qApp->findChildren<QTimer*>(QStringLiteral("modalWatch"));
     qDeleteAll(watches);
     consumeEndRequest();
-    ApplicationShell::setProgramStarter(nullptr);
     QDir::setCurrent(m_savedDirectory);
 }
 
@@ -233,8 +227,8 @@ void StartupTest::failureDialogue()
     });
 
     CatalogTable table;
-    const CatalogStartup::Result result =
-        CatalogStartup(disc.executable()).open(table, ApplicationShell::programStarter());
+    const Environment environment = disc.environment(m_starter, m_currentDirectory);
+    const CatalogStartup::Result result = CatalogStartup(environment).open(table);
 
     QVERIFY(!accessKeyIgnored);
     QCOMPARE(questionTitle, QStringLiteral("Fehler"));
@@ -271,8 +265,8 @@ void StartupTest::pendingEndRequestAnswersTheQuestion()
     });
 
     CatalogTable table;
-    const CatalogStartup::Result result =
-        CatalogStartup(disc.executable()).open(table, ApplicationShell::programStarter());
+    const Environment environment = disc.environment(m_starter, m_currentDirectory);
+    const CatalogStartup::Result result = CatalogStartup(environment).open(table);
 
     QVERIFY(!boxSeen);
     QVERIFY(m_starter.started.isEmpty());
@@ -292,8 +286,8 @@ void StartupTest::catalogOpensWithoutAQuestion()
     });
 
     CatalogTable table;
-    const CatalogStartup::Result result =
-        CatalogStartup(disc.executable()).open(table, ApplicationShell::programStarter());
+    const Environment environment = disc.environment(m_starter, m_currentDirectory);
+    const CatalogStartup::Result result = CatalogStartup(environment).open(table);
 
     QVERIFY(!boxSeen);
     QVERIFY(table.isActive());
@@ -406,7 +400,7 @@ void StartupTest::endRequest()
         });
     }
 
-    ApplicationShell::runMainLoop(window, ApplicationShell::ShowState::Normal);
+    ApplicationShell::runMainLoop(window);
     log << QStringLiteral("loop ended");
     QVERIFY(!ApplicationShell::isEndPending());
 
@@ -471,7 +465,7 @@ void StartupTest::exceptionLeavingAHandlerShowsTheBoxAndGoesOn()
     // Thrown from a handler reached from the event loop, caught by the application's net.
     QTimer::singleShot(0, [] { throw std::runtime_error("Ungültiger Wert"); });
     QWidget window;
-    ApplicationShell::runMainLoop(window, ApplicationShell::ShowState::Normal);
+    ApplicationShell::runMainLoop(window);
 
     QCOMPARE(seen, QStringList({"Veltrana", "Ungültiger Wert.", "OK",
                                 QString::number(QMessageBox::Critical)}));
@@ -492,7 +486,6 @@ void StartupTest::entryRoutine()
     if (catalog)
         disc.addCatalog();
     QTemporaryDir runtime;
-    ApplicationShell::setExecutablePath(disc.executable());
 
     QStringList log;
     struct ShowLog : QObject
@@ -523,7 +516,9 @@ void StartupTest::entryRoutine()
                     windows << w->objectName() + (w->isVisible() ? "+" : "-");
             windows.sort();
             log << windows.join(u' ');
-            auto* form = qobject_cast<TForm1*>(ApplicationShell::mainWindow());
+            TForm1* form = nullptr;
+            for (QWidget* w : all)
+                form = form ? form : qobject_cast<TForm1*>(w);
             QVERIFY(form);
             log << QStringLiteral("drive ") + form->discDriveLetter();
             QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("Endeb")),
@@ -531,12 +526,16 @@ void StartupTest::entryRoutine()
         });
     }
 
-    const int code = EntryRoutine(InstanceLock::State::Held, runtime.path()).run();
+    const int code = EntryRoutine(InstanceLock::State::Held, runtime.path(),
+                                  disc.environment(m_starter, m_currentDirectory))
+                         .run();
     qApp->removeEventFilter(&showLog);
 
     QCOMPARE(code, 0);
     QCOMPARE(ApplicationShell::title(), QStringLiteral("Veltrana"));
-    QVERIFY(ApplicationShell::mainWindow() == nullptr);
+    const auto remaining = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(remaining.cbegin(), remaining.cend(),
+                         [](const QWidget* w) { return qobject_cast<const TForm1*>(w); }));
     const QStringList expected = catalog ? QStringList{"shown Form1", "Bildanzeige- Form1+ Suchen-",
                                                        "drive " + disc.executable().left(1)}
                                          : QStringList{"question", "shown Form1"};

@@ -243,7 +243,7 @@ TEST(DetachedStart, RunsTheProgramInTheCurrentDirectoryWithoutAShell)
     const QString saved = QDir::currentPath();
     const Disc disc = Disc::ofExecutable(dir.filePath(QStringLiteral("veltrana")));
     DetachedProgramStarter starter;
-    CurrentDirectory::set(disc.hostPath(disc.driveLetter() + QStringLiteral(":\\INST\\")));
+    CurrentDirectory().set(disc.hostPath(disc.driveLetter() + QStringLiteral(":\\INST\\")));
 
     CommandLineStarter(disc, starter)
         .start(disc.driveLetter() + QStringLiteral(":\\INST\\run.sh a;b $(touch pwned) \"c d\""));

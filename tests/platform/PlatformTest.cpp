@@ -161,7 +161,7 @@ TEST_P(CurrentDirectoryChange, FailsWithTheCodeAndMessageOfTheSituation)
     const QString target = relative.isEmpty() ? QString() : root() + u'/' + relative;
     const QString before = QDir::currentPath();
     try {
-        CurrentDirectory::set(target);
+        CurrentDirectory().set(target);
         FAIL() << "no error";
     } catch (const InOutError& e) {
         EXPECT_EQ(e.code(), GetParam().code);
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CurrentDirectoryChange, ChangesTheProcessDirectory)
 {
-    CurrentDirectory::set(root() + QStringLiteral("/SHARE/BDE/"));
+    CurrentDirectory().set(root() + QStringLiteral("/SHARE/BDE/"));
     EXPECT_EQ(QDir::currentPath(), QDir(root() + QStringLiteral("/SHARE/BDE")).canonicalPath());
 }
 

@@ -1,4 +1,6 @@
 #include "CatalogFixture.h"
+#include "RecordingStarter.h"
+#include "platform/CurrentDirectory.h"
 #include "ui/Unit1.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/DataLabel.h"
@@ -46,18 +48,33 @@ QList<CatalogEntry> numbered(int count)
     return entries;
 }
 
-// A main window on a fresh catalog of its own, opened as start-up opens it, and shown.
-struct Window
+// A disc of its own in a temporary folder, with stand-ins for what acts on the process.
+struct FakeEnvironment
 {
     QTemporaryDir dir;
+    RecordingStarter starter;
+    CurrentDirectory currentDirectory;
+
+    Environment environment()
+    {
+        return Environment::ofExecutable(dir.filePath(QStringLiteral("veltrana")), starter,
+                                         currentDirectory);
+    }
+};
+
+// A main window on a fresh catalog of its own, created and opened as start-up does it, and
+// shown.
+struct Window
+{
+    FakeEnvironment disc;
     std::unique_ptr<TForm1> form;
 
     explicit Window(const QList<CatalogEntry>& entries)
     {
-        writeCatalog(dir.filePath(QStringLiteral("programm.DBF")), entries);
-        form = std::make_unique<TForm1>();
-        form->Table1.setDatabaseName(dir.path());
-        form->Table1.open();
+        writeCatalog(disc.dir.filePath(QStringLiteral("programm.DBF")), entries);
+        form = std::make_unique<TForm1>(disc.environment());
+        form->FormCreate();
+        QVERIFY(!form->loadFailed());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -279,14 +296,13 @@ void MainWindowTest::windowProperties()
 
 void MainWindowTest::initialStateRaisesNoEvent()
 {
-    QTemporaryDir dir;
-    writeCatalog(dir.filePath(QStringLiteral("programm.DBF")), numbered(3));
-    TForm1 form;
+    FakeEnvironment disc;
+    writeCatalog(disc.dir.filePath(QStringLiteral("programm.DBF")), numbered(3));
+    TForm1 form(disc.environment());
     QSignalSpy scrolled(&form.Table1, &CatalogTable::afterScroll);
     QSignalSpy reset(&form.Table1, &CatalogTable::viewReset);
     QCOMPARE(form.SYSTEM->text(), QStringLiteral("SYSTEM")); // until the table opens
-    form.Table1.setDatabaseName(dir.path());
-    form.Table1.open();
+    form.FormCreate();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // Opening alone moved the table: no filter was set from the controls' initial state.

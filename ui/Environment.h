@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/Disc.h"
+
+#include <QString>
+
+class CurrentDirectory;
+class ProgramStarter;
+
+// What the main window needs of the world outside: the disc with its drive letter, the
+// catalog's folder, and the two things that act on the process (starting programs and
+// changing the current directory). The entry routine builds the real ones; tests hand in a
+// temporary disc and stand-ins that record or fail.
+struct Environment
+{
+    Disc disc;
+    QString catalogDirectory; // ends in '/'
+    ProgramStarter& programStarter;
+    CurrentDirectory& currentDirectory;
+
+    // The disc and catalog of a program that runs from the disc: both are the executable's
+    // folder, and the drive letter is the first character of its path.
+    static Environment ofExecutable(const QString& executablePath, ProgramStarter& starter,
+                                    CurrentDirectory& currentDirectory);
+};
