@@ -1,4 +1,4 @@
-#include "InstanceHandOver.h"
+#include "app/InstanceHandOver.h"
 
 #include "platform/InstanceChannel.h"
 #include "ui/ApplicationShell.h"

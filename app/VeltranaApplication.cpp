@@ -1,4 +1,4 @@
-#include "VeltranaApplication.h"
+#include "app/VeltranaApplication.h"
 
 #include "ui/ExceptionBox.h"
 

@@ -1,6 +1,6 @@
-#include "CatalogField.h"
+#include "catalog/CatalogField.h"
 
-#include "CatalogTable.h"
+#include "catalog/CatalogTable.h"
 
 CatalogField::CatalogField(const CatalogTable& table, CatalogColumn column)
     : m_table(&table)

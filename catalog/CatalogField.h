@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CatalogColumn.h"
+#include "catalog/CatalogColumn.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "CatalogTable.h"
+#include "catalog/CatalogTable.h"
 
-#include "CatalogError.h"
-#include "CodePage.h"
-#include "DbfFile.h"
-#include "FilterExpression.h"
+#include "catalog/CatalogError.h"
+#include "catalog/CodePage.h"
+#include "catalog/DbfFile.h"
+#include "catalog/FilterExpression.h"
 
 #include <QDir>
 #include <QFileInfo>

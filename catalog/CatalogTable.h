@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CatalogColumn.h"
-#include "CatalogField.h"
-#include "FilterError.h"
+#include "catalog/CatalogColumn.h"
+#include "catalog/CatalogField.h"
+#include "catalog/FilterError.h"
 
 #include <QFlags>
 #include <QObject>

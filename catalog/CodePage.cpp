@@ -1,6 +1,6 @@
-#include "CodePage.h"
+#include "catalog/CodePage.h"
 
-#include "CatalogError.h"
+#include "catalog/CatalogError.h"
 
 #include <QChar>
 

@@ -1,6 +1,6 @@
-#include "DbfFile.h"
+#include "catalog/DbfFile.h"
 
-#include "CatalogError.h"
+#include "catalog/CatalogError.h"
 
 #include <cerrno>
 #include <cstring>

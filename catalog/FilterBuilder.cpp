@@ -1,4 +1,4 @@
-#include "FilterBuilder.h"
+#include "catalog/FilterBuilder.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CatalogError.h"
+#include "catalog/CatalogError.h"
 
 // A filter text outside the small language the table understands.
 class FilterError : public CatalogError

@@ -1,6 +1,6 @@
-#include "FilterExpression.h"
+#include "catalog/FilterExpression.h"
 
-#include "FilterError.h"
+#include "catalog/FilterError.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Writes the demo disc's catalog, its description texts and the recipes of its screenshots.
-#include "CatalogFixture.h"
+#include "dbasewriter/CatalogFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "launch/CommandLine.h"
 
 CommandLine::CommandLine(const QString& text)
 {

@@ -1,6 +1,6 @@
-#include "CommandLineStarter.h"
+#include "launch/CommandLineStarter.h"
 
-#include "CommandLine.h"
+#include "launch/CommandLine.h"
 #include "platform/ProgramStarter.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "DiscPath.h"
+#include "launch/DiscPath.h"
 
 QString DiscPath::engineInstallerDirectory(const QString& driveLetter)
 {

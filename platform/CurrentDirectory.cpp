@@ -1,6 +1,6 @@
-#include "CurrentDirectory.h"
+#include "platform/CurrentDirectory.h"
 
-#include "InOutError.h"
+#include "platform/InOutError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgramStarter.h"
+#include "platform/ProgramStarter.h"
 
 // Starts programs as detached processes (no zombies, no shell); documents go to xdg-open.
 class DetachedProgramStarter : public ProgramStarter

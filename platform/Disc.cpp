@@ -1,4 +1,4 @@
-#include "Disc.h"
+#include "platform/Disc.h"
 
 #include <QDir>
 #include <QFileInfo>

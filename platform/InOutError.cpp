@@ -1,4 +1,4 @@
-#include "InOutError.h"
+#include "platform/InOutError.h"
 
 InOutError::InOutError(int code)
     : std::runtime_error(messageFor(code).toStdString())

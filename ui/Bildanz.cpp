@@ -1,4 +1,4 @@
-#include "Bildanz.h"
+#include "ui/Bildanz.h"
 
 TBildanzeige::TBildanzeige(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)

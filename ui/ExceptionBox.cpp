@@ -1,6 +1,6 @@
-#include "ExceptionBox.h"
+#include "ui/ExceptionBox.h"
 
-#include "ApplicationShell.h"
+#include "ui/ApplicationShell.h"
 
 #include <QMessageBox>
 #include <QPushButton>

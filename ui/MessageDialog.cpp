@@ -1,6 +1,6 @@
-#include "MessageDialog.h"
+#include "ui/MessageDialog.h"
 
-#include "ApplicationShell.h"
+#include "ui/ApplicationShell.h"
 
 #include <QMessageBox>
 #include <QPushButton>

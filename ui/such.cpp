@@ -1,4 +1,4 @@
-#include "such.h"
+#include "ui/such.h"
 
 TSuchen::TSuchen(QWidget* parent)
     : QDialog(parent)

@@ -1,6 +1,6 @@
 // Run: veltrana_catalog_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-#include "CatalogFixture.h"
-#include "CatalogTable.h"
+#include "catalog/CatalogTable.h"
+#include "dbasewriter/CatalogFixture.h"
 
 #include <QDir>
 #include <QFile>

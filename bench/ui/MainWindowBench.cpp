@@ -3,7 +3,7 @@
 // What one user action costs in the main window on a catalog of 1,000,000 records: the event
 // handled (the table moved or filtered, the bound controls told) and the whole window
 // repainted. A frame at 60 Hz is 16 ms.
-#include "CatalogFixture.h"
+#include "dbasewriter/CatalogFixture.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/ProgramStarter.h"
 #include "ui/Unit1.h"

@@ -1,4 +1,4 @@
-#include "CatalogDir.h"
+#include "tests/catalog/CatalogDir.h"
 
 #include <QFile>
 

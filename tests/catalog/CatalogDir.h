@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CatalogTable.h"
-#include "DbfWriter.h"
+#include "catalog/CatalogTable.h"
+#include "dbasewriter/DbfWriter.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
 // The table as the windows use it: field reads, the view under filter texts, navigation with
 // its flags, the key search, and the order of the notifications.
-#include "CatalogDir.h"
-#include "CatalogError.h"
-#include "CatalogFixture.h"
-#include "SignalLog.h"
-#include "ViewNames.h"
+#include "catalog/CatalogError.h"
+#include "dbasewriter/CatalogFixture.h"
+#include "tests/catalog/CatalogDir.h"
+#include "tests/catalog/SignalLog.h"
+#include "tests/catalog/ViewNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The catalog tool run as a program: its output, warnings and exit codes.
-#include "CatalogDir.h"
-#include "CatalogFixture.h"
+#include "dbasewriter/CatalogFixture.h"
+#include "tests/catalog/CatalogDir.h"
 
 #include <QProcess>
 

@@ -1,9 +1,9 @@
 // Reading programm.DBF files of many writers and layouts, and refusing damaged ones with the
 // precise reason.
-#include "CatalogDir.h"
-#include "CatalogError.h"
-#include "CatalogFixture.h"
-#include "ViewNames.h"
+#include "catalog/CatalogError.h"
+#include "dbasewriter/CatalogFixture.h"
+#include "tests/catalog/CatalogDir.h"
+#include "tests/catalog/ViewNames.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The filter text language of the table, and the texts the tabs and platform boxes build.
-#include "FilterBuilder.h"
-#include "FilterError.h"
-#include "FilterExpression.h"
+#include "catalog/FilterBuilder.h"
+#include "catalog/FilterError.h"
+#include "catalog/FilterExpression.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SignalLog.h"
+#include "tests/catalog/SignalLog.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CatalogTable.h"
+#include "catalog/CatalogTable.h"
 
 #include <string>
 #include <vector>

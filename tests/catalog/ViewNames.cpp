@@ -1,4 +1,4 @@
-#include "ViewNames.h"
+#include "tests/catalog/ViewNames.h"
 
 QStringList viewNames(const CatalogTable& table)
 {

@@ -1,6 +1,6 @@
-#include "CatalogFixture.h"
-#include "RecordingStarter.h"
+#include "dbasewriter/CatalogFixture.h"
 #include "platform/CurrentDirectory.h"
+#include "tests/support/RecordingStarter.h"
 #include "ui/Unit1.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/DataLabel.h"

@@ -1,4 +1,4 @@
-#include "RowWindow.h"
+#include "ui/widgets/RowWindow.h"
 
 #include <QList>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "MultiRowTabControl.h"
+#include "ui/widgets/MultiRowTabControl.h"
 
 #include <QSignalSpy>
 #include <QTest>

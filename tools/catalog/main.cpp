@@ -1,8 +1,8 @@
 // veltrana-catalog: for people who put a disc together and for scripted checks. It opens
 // DIR/programm.DBF through the same table as the program and says why when that fails.
-#include "CatalogError.h"
-#include "CatalogTable.h"
-#include "FilterBuilder.h"
+#include "catalog/CatalogError.h"
+#include "catalog/CatalogTable.h"
+#include "catalog/FilterBuilder.h"
 
 #include <QByteArray>
 #include <QString>

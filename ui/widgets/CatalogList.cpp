@@ -1,8 +1,8 @@
-#include "CatalogList.h"
+#include "ui/widgets/CatalogList.h"
 
-#include "CatalogTable.h"
-#include "DataLabel.h"
-#include "RowPanel.h"
+#include "catalog/CatalogTable.h"
+#include "ui/widgets/DataLabel.h"
+#include "ui/widgets/RowPanel.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

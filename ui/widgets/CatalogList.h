@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CatalogTable.h"
-#include "RowWindow.h"
+#include "catalog/CatalogTable.h"
+#include "ui/widgets/RowWindow.h"
 
 #include <QColor>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "DataLabel.h"
+#include "ui/widgets/DataLabel.h"
 
-#include "CatalogTable.h"
+#include "catalog/CatalogTable.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CatalogColumn.h"
-#include "CatalogTable.h"
+#include "catalog/CatalogColumn.h"
+#include "catalog/CatalogTable.h"
 
 #include <QPointer>
 #include <QWidget>

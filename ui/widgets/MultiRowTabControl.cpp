@@ -1,4 +1,4 @@
-#include "MultiRowTabControl.h"
+#include "ui/widgets/MultiRowTabControl.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

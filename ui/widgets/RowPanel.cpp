@@ -1,6 +1,6 @@
-#include "RowPanel.h"
+#include "ui/widgets/RowPanel.h"
 
-#include "DataLabel.h"
+#include "ui/widgets/DataLabel.h"
 
 #include <QPainter>
 

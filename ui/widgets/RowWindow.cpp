@@ -1,6 +1,6 @@
-#include "RowWindow.h"
+#include "ui/widgets/RowWindow.h"
 
-#include "CatalogTable.h"
+#include "catalog/CatalogTable.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "DbfWriter.h"
+#include "dbasewriter/DbfWriter.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "CatalogFixture.h"
+#include "dbasewriter/CatalogFixture.h"
 
-#include "DbfWriter.h"
+#include "dbasewriter/DbfWriter.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DbfWriter.h"
+#include "dbasewriter/DbfWriter.h"
 
 #include <QList>
 #include <QString>
