@@ -85,7 +85,7 @@ struct Window
     }
     CatalogList* list() const { return form->DBCtrlGrid1; }
     int position() const { return form->Table1.position(); }
-    int top() const { return list()->rowWindow().top(); }
+    int top() const { return list()->visibleSlice().top(); }
     QString shownName() const { return form->TextNAME2->text(); }
 };
 

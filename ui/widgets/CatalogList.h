@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/CatalogTable.h"
-#include "ui/widgets/RowWindow.h"
+#include "ui/widgets/VisibleSlice.h"
 
 #include <QColor>
 #include <QPointer>
@@ -27,7 +27,7 @@ public:
     void setTable(CatalogTable* table);
 
     int rowCount() const { return m_rows.rowCount(); }
-    const RowWindow& rowWindow() const { return m_rows; }
+    const VisibleSlice& visibleSlice() const { return m_rows; }
     RowPanel* panel() const { return m_panel; }
     QScrollBar* scrollBar() const { return m_scrollBar; }
 
@@ -65,7 +65,7 @@ private:
     void updatePanelColor();
 
     QPointer<CatalogTable> m_table;
-    RowWindow m_rows;
+    VisibleSlice m_rows;
     RowPanel* m_panel;
     QScrollBar* m_scrollBar;
     QColor m_color = Qt::white;

@@ -5,10 +5,10 @@
 // that position follows the current record after each change of the table.
 //
 // Positions are 0-based indices into the view; rows count from 0 at the top.
-class RowWindow
+class VisibleSlice
 {
 public:
-    explicit RowWindow(int rowCount = 6);
+    explicit VisibleSlice(int rowCount = 6);
 
     int rowCount() const { return m_rowCount; }
     int count() const { return m_count; }

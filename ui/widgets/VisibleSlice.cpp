@@ -1,21 +1,21 @@
-#include "ui/widgets/RowWindow.h"
+#include "ui/widgets/VisibleSlice.h"
 
 #include "catalog/CatalogTable.h"
 
 #include <algorithm>
 
-RowWindow::RowWindow(int rowCount)
+VisibleSlice::VisibleSlice(int rowCount)
     : m_rowCount(std::max(1, rowCount))
 {}
 
-int RowWindow::rowOf(int position) const
+int VisibleSlice::rowOf(int position) const
 {
     if (position < 0 || position >= m_count || position < m_top || position >= m_top + m_rowCount)
         return -1;
     return position - m_top;
 }
 
-int RowWindow::positionAt(int row) const
+int VisibleSlice::positionAt(int row) const
 {
     if (row < 0 || row >= m_rowCount)
         return -1;
@@ -23,19 +23,19 @@ int RowWindow::positionAt(int row) const
     return position < m_count ? position : -1;
 }
 
-int RowWindow::currentRow() const
+int VisibleSlice::currentRow() const
 {
     return m_current < 0 ? 0 : m_current - m_top;
 }
 
-void RowWindow::reset(int count, int current)
+void VisibleSlice::reset(int count, int current)
 {
     m_count = std::max(0, count);
     m_top = 0;
     follow(current);
 }
 
-void RowWindow::follow(int current)
+void VisibleSlice::follow(int current)
 {
     m_current = (current >= 0 && current < m_count) ? current : -1;
     if (m_current < 0) {
@@ -49,14 +49,14 @@ void RowWindow::follow(int current)
     clampTop();
 }
 
-void RowWindow::scrollAndFollow(int rows, int current)
+void VisibleSlice::scrollAndFollow(int rows, int current)
 {
     m_top += rows;
     clampTop();
     follow(current);
 }
 
-void RowWindow::centre(int count, int current)
+void VisibleSlice::centre(int count, int current)
 {
     m_count = std::max(0, count);
     // The table decides where a found record stands, so the list and the key search agree.
@@ -64,12 +64,12 @@ void RowWindow::centre(int count, int current)
     follow(current);
 }
 
-int RowWindow::maxTop() const
+int VisibleSlice::maxTop() const
 {
     return std::max(0, m_count - m_rowCount);
 }
 
-void RowWindow::clampTop()
+void VisibleSlice::clampTop()
 {
     m_top = std::clamp(m_top, 0, maxTop());
 }

@@ -1,4 +1,4 @@
-#include "ui/widgets/RowWindow.h"
+#include "ui/widgets/VisibleSlice.h"
 
 #include <QList>
 #include <QTest>
@@ -36,7 +36,7 @@ Step centre(int count, int current)
 
 Q_DECLARE_METATYPE(QList<Step>)
 
-class RowWindowTest : public QObject
+class VisibleSliceTest : public QObject
 {
     Q_OBJECT
 
@@ -45,7 +45,7 @@ private Q_SLOTS:
     void followsTheTable();
 };
 
-void RowWindowTest::followsTheTable_data()
+void VisibleSliceTest::followsTheTable_data()
 {
     QTest::addColumn<QList<Step>>("steps");
     QTest::addColumn<int>("top");
@@ -89,14 +89,14 @@ void RowWindowTest::followsTheTable_data()
         << QList<Step>{reset(9, 0), follow(8), reset(0, -1)} << 0 << 0 << 0;
 }
 
-void RowWindowTest::followsTheTable()
+void VisibleSliceTest::followsTheTable()
 {
     QFETCH(QList<Step>, steps);
     QFETCH(int, top);
     QFETCH(int, currentRow);
     QFETCH(int, rowsShown);
 
-    RowWindow rows;
+    VisibleSlice rows;
     for (const Step& step : steps) {
         switch (step.op) {
         case Op::Reset:
@@ -129,5 +129,5 @@ void RowWindowTest::followsTheTable()
         QCOMPARE(rows.positionAt(rows.currentRow()), rows.current());
 }
 
-QTEST_APPLESS_MAIN(RowWindowTest)
-#include "tst_rowwindow.moc"
+QTEST_APPLESS_MAIN(VisibleSliceTest)
+#include "tst_visibleslice.moc"
