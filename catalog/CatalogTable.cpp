@@ -628,14 +628,6 @@ bool CatalogTable::locate(const QString& fieldName, const QString& key, LocateOp
     return false;
 }
 
-int CatalogTable::centredTopRow(int position, int viewCount, int rowCount)
-{
-    if (position < 0 || viewCount <= 0 || rowCount <= 0)
-        return 0;
-    const int top = position - (rowCount - 1) / 2;
-    return std::clamp(top, 0, std::max(0, viewCount - rowCount));
-}
-
 const CatalogField& CatalogTable::field(CatalogColumn column) const
 {
     return d->fields[static_cast<size_t>(column)];

@@ -75,10 +75,6 @@ public:
     int moveBy(int distance); // returns the distance actually moved
     bool locate(const QString& fieldName, const QString& key, LocateOptions options);
 
-    // The view position of the list's top row that shows `position` in the middle row of
-    // `rowCount` rows (the third of six), as near to it as the ends of the view allow.
-    static int centredTopRow(int position, int viewCount, int rowCount);
-
     // Field objects of the current record, and values of any record of the view (for the
     // rows of the list, which must not move the current record).
     const CatalogField& field(CatalogColumn column) const;

@@ -464,30 +464,4 @@ TEST(CatalogTable, KeySearchSeesTheWholeFileWhileFilteringIsOff)
     EXPECT_THROW(table.locate(QStringLiteral("PREIS"), QStringLiteral("x"), both), CatalogError);
 }
 
-struct CentreCase
-{
-    const char* name;
-    int position;
-    int count;
-    int top;
-};
-
-class CentredRow : public testing::TestWithParam<CentreCase>
-{};
-
-TEST_P(CentredRow, PutsTheRecordInTheThirdRowWhereTheEndsAllow)
-{
-    EXPECT_EQ(CatalogTable::centredTopRow(GetParam().position, GetParam().count, 6),
-              GetParam().top);
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, CentredRow,
-                         testing::Values(CentreCase{"middle", 10, 100, 8},
-                                         CentreCase{"two_before_three_after", 2, 6, 0},
-                                         CentreCase{"near_the_start", 1, 100, 0},
-                                         CentreCase{"near_the_end", 98, 100, 94},
-                                         CentreCase{"fewer_than_six", 3, 4, 0},
-                                         CentreCase{"empty_view", -1, 0, 0}),
-                         [](const auto& row) { return std::string(row.param.name); });
-
 } // namespace

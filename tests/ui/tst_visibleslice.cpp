@@ -79,6 +79,8 @@ void VisibleSliceTest::followsTheTable_data()
         << QList<Step>{reset(20, 0), centre(20, 1)} << 0 << 1 << 6;
     QTest::newRow("found record with one after it sits lower")
         << QList<Step>{reset(20, 0), centre(20, 18)} << 14 << 4 << 6;
+    QTest::newRow("found record with two before it and three after it")
+        << QList<Step>{reset(6, 0), centre(6, 2)} << 0 << 2 << 6;
     QTest::newRow("found record in a short view")
         << QList<Step>{reset(4, 0), centre(4, 3)} << 0 << 3 << 4;
     QTest::newRow("a new view starts at the top row")
@@ -87,6 +89,8 @@ void VisibleSliceTest::followsTheTable_data()
         << QList<Step>{reset(3, 0), follow(2)} << 0 << 2 << 3;
     QTest::newRow("an empty view has one selected empty row")
         << QList<Step>{reset(9, 0), follow(8), reset(0, -1)} << 0 << 0 << 0;
+    QTest::newRow("centring in an empty view")
+        << QList<Step>{reset(9, 0), follow(8), centre(0, -1)} << 0 << 0 << 0;
 }
 
 void VisibleSliceTest::followsTheTable()

@@ -1,7 +1,5 @@
 #include "ui/widgets/VisibleSlice.h"
 
-#include "catalog/CatalogTable.h"
-
 #include <algorithm>
 
 VisibleSlice::VisibleSlice(int rowCount)
@@ -59,8 +57,9 @@ void VisibleSlice::scrollAndFollow(int rows, int current)
 void VisibleSlice::centre(int count, int current)
 {
     m_count = std::max(0, count);
-    // The table decides where a found record stands, so the list and the key search agree.
-    m_top = CatalogTable::centredTopRow(current, m_count, m_rowCount);
+    // The middle row, rounded up: the third of six.
+    m_top = current < 0 ? 0 : current - (m_rowCount - 1) / 2;
+    clampTop();
     follow(current);
 }
 
