@@ -281,7 +281,7 @@ void TForm1::bindEvents()
 {
     // Handlers run guarded: an exception goes to the default exception box, not into Qt.
     const auto filterChange = [this] { ExceptionBox::guard([this] { FilterChange(); }); };
-    connect(TabControl1, &MultiRowTabControl::currentChanged, this, filterChange);
+    connect(TabControl1, &MultiRowTabControl::tabActivated, this, filterChange);
     connect(CB_DOS, &QCheckBox::clicked, this, filterChange);
     connect(CB_WIN, &QCheckBox::clicked, this, filterChange);
     connect(CB_WIN95, &QCheckBox::clicked, this, filterChange);

@@ -135,7 +135,7 @@ void TabControlTest::changesReportedOnlyFromTheUser()
     tabs.resize(318, 313);
     tabs.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tabs));
-    QSignalSpy changed(&tabs, &MultiRowTabControl::currentChanged);
+    QSignalSpy changed(&tabs, &MultiRowTabControl::tabActivated);
 
     tabs.setCurrentIndex(2);
     tabs.setCurrentIndex(-1);

@@ -180,7 +180,7 @@ void MultiRowTabControl::selectByUser(int index)
     m_current = index;
     relayout();
     update();
-    Q_EMIT currentChanged(index);
+    Q_EMIT tabActivated(index);
 }
 
 void MultiRowTabControl::setHovered(int index)

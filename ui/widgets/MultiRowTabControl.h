@@ -13,7 +13,7 @@
 // Child widgets are laid out in displayRect() by whatever layout is set on the control (its
 // contents margins follow the display area).
 //
-// currentChanged() reports changes made by the user (mouse or keyboard) only; setting the
+// tabActivated() reports changes made by the user (mouse or keyboard) only; setting the
 // index from code is silent, so the code that sets it decides what follows.
 class MultiRowTabControl : public QWidget
 {
@@ -44,7 +44,7 @@ public:
     QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
-    void currentChanged(int index);
+    void tabActivated(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
