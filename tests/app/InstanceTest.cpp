@@ -1,6 +1,7 @@
 #include "app/InstanceHandOver.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
+#include "tests/support/UnexpectedWarnings.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -97,6 +98,7 @@ class InstanceTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { failOnUnexpectedWarnings(); }
     void secondInstanceBringsFirstForward_data();
     void secondInstanceBringsFirstForward();
     void sameNameInAnotherFolderEnds();

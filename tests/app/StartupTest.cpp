@@ -5,6 +5,7 @@
 #include "platform/CurrentDirectory.h"
 #include "platform/ProgramStarter.h"
 #include "tests/support/RecordingStarter.h"
+#include "tests/support/UnexpectedWarnings.h"
 #include "ui/ApplicationShell.h"
 #include "ui/CatalogStartup.h"
 #include "ui/ExceptionBox.h"
@@ -125,6 +126,7 @@ private:
 
 void StartupTest::init()
 {
+    failOnUnexpectedWarnings();
     m_savedDirectory = QDir::currentPath();
     m_starter.started.clear();
     ApplicationShell::setTitle(QStringLiteral("Veltrana"));

@@ -1,6 +1,7 @@
 #include "dbasewriter/CatalogFixture.h"
 #include "platform/CurrentDirectory.h"
 #include "tests/support/RecordingStarter.h"
+#include "tests/support/UnexpectedWarnings.h"
 #include "ui/Unit1.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/DataLabel.h"
@@ -101,6 +102,7 @@ class MainWindowTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { failOnUnexpectedWarnings(); }
     void initTestCase();
     void layout_data();
     void layout();
@@ -919,4 +921,4 @@ void MainWindowTest::focusOrder()
 }
 
 QTEST_MAIN(MainWindowTest)
-#include "tst_mainwindow.moc"
+#include "MainWindowTest.moc"

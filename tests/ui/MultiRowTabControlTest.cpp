@@ -1,5 +1,7 @@
 #include "ui/widgets/MultiRowTabControl.h"
 
+#include "tests/support/UnexpectedWarnings.h"
+
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -17,11 +19,12 @@ QFont arial(int pixels)
 
 } // namespace
 
-class TabControlTest : public QObject
+class MultiRowTabControlTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { failOnUnexpectedWarnings(); }
     void wrapping_data();
     void wrapping();
     void selectedRowNextToDisplayArea_data();
@@ -33,7 +36,7 @@ private Q_SLOTS:
     void hoverFollowsSwappedRows();
 };
 
-void TabControlTest::wrapping_data()
+void MultiRowTabControlTest::wrapping_data()
 {
     QTest::addColumn<QList<int>>("widths");
     QTest::addColumn<int>("available");
@@ -49,7 +52,7 @@ void TabControlTest::wrapping_data()
     QTest::newRow("no tabs") << W{} << 318 << R{};
 }
 
-void TabControlTest::wrapping()
+void MultiRowTabControlTest::wrapping()
 {
     QFETCH(QList<int>, widths);
     QFETCH(int, available);
@@ -57,7 +60,7 @@ void TabControlTest::wrapping()
     QCOMPARE(MultiRowTabControl::wrapTabs(widths, available), rows);
 }
 
-void TabControlTest::selectedRowNextToDisplayArea_data()
+void MultiRowTabControlTest::selectedRowNextToDisplayArea_data()
 {
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<int>("rowCount");
@@ -66,7 +69,7 @@ void TabControlTest::selectedRowNextToDisplayArea_data()
     QTest::newRow("much larger font") << 24 << 3;
 }
 
-void TabControlTest::selectedRowNextToDisplayArea()
+void MultiRowTabControlTest::selectedRowNextToDisplayArea()
 {
     QFETCH(int, pixelSize);
     QFETCH(int, rowCount);
@@ -95,7 +98,7 @@ void TabControlTest::selectedRowNextToDisplayArea()
     }
 }
 
-void TabControlTest::childrenFillDisplayArea_data()
+void MultiRowTabControlTest::childrenFillDisplayArea_data()
 {
     QTest::addColumn<int>("pixelSize");
     QTest::newRow("one row") << 11;
@@ -103,7 +106,7 @@ void TabControlTest::childrenFillDisplayArea_data()
     QTest::newRow("three rows") << 24;
 }
 
-void TabControlTest::childrenFillDisplayArea()
+void MultiRowTabControlTest::childrenFillDisplayArea()
 {
     QFETCH(int, pixelSize);
 
@@ -127,7 +130,7 @@ void TabControlTest::childrenFillDisplayArea()
     QCOMPARE(tabs.displayRect(), display);
 }
 
-void TabControlTest::changesReportedOnlyFromTheUser()
+void MultiRowTabControlTest::changesReportedOnlyFromTheUser()
 {
     MultiRowTabControl tabs;
     tabs.setFont(arial(11));
@@ -154,7 +157,7 @@ void TabControlTest::changesReportedOnlyFromTheUser()
     QCOMPARE(changed.at(1).at(0).toInt(), 4);
 }
 
-void TabControlTest::hotTracking()
+void MultiRowTabControlTest::hotTracking()
 {
     MultiRowTabControl tabs;
     tabs.setFont(arial(11));
@@ -181,7 +184,7 @@ void TabControlTest::hotTracking()
     QCOMPARE(tabs.grab().toImage(), before);
 }
 
-void TabControlTest::hoverFollowsSwappedRows()
+void MultiRowTabControlTest::hoverFollowsSwappedRows()
 {
     MultiRowTabControl tabs;
     tabs.setFont(arial(16));
@@ -207,5 +210,5 @@ void TabControlTest::hoverFollowsSwappedRows()
     QCOMPARE(tabs.hoveredIndex(), under);
 }
 
-QTEST_MAIN(TabControlTest)
-#include "tst_tabcontrol.moc"
+QTEST_MAIN(MultiRowTabControlTest)
+#include "MultiRowTabControlTest.moc"

@@ -1,5 +1,7 @@
 #include "ui/widgets/VisibleSlice.h"
 
+#include "tests/support/UnexpectedWarnings.h"
+
 #include <QList>
 #include <QTest>
 
@@ -41,6 +43,7 @@ class VisibleSliceTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { failOnUnexpectedWarnings(); }
     void followsTheTable_data();
     void followsTheTable();
 };
@@ -134,4 +137,4 @@ void VisibleSliceTest::followsTheTable()
 }
 
 QTEST_APPLESS_MAIN(VisibleSliceTest)
-#include "tst_visibleslice.moc"
+#include "VisibleSliceTest.moc"

@@ -1,0 +1,11 @@
+#include "tests/support/UnexpectedWarnings.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+void failOnUnexpectedWarnings()
+{
+    static const QRegularExpression unexpected(
+        QStringLiteral(R"(^(?!This plugin does not support \w+\(\)$))"));
+    QTest::failOnWarning(unexpected);
+}
