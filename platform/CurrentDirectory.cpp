@@ -9,52 +9,37 @@
 #include <cerrno>
 #include <unistd.h>
 
-namespace {
-// The numbers are the ones Windows uses for the same situation, so a code means the same on
-// both systems. 2 to 5 have German texts in the message table; the others, which have none,
-// are shown as "E/A-Fehler <n>".
-constexpr int errorPathNotFound = 3;
-constexpr int errorFileNotFound = 2;
-constexpr int errorTooManyOpenFiles = 4;
-constexpr int errorAccessDenied = 5;
-constexpr int errorNotReady = 21;         // no medium in the drive
-constexpr int errorGeneralFailure = 31;   // anything without a closer match
-constexpr int errorFilenameTooLong = 206; // path or a component longer than allowed
-constexpr int errorDirectory = 267;       // the final component is not a folder
-constexpr int errorIoDevice = 1117;       // the medium could not be read
-constexpr int errorCantResolve = 1921;    // a loop of symbolic links
-} // namespace
-
-int CurrentDirectory::errorCodeFor(int errnoValue, Parent parent)
+InOutError::Code CurrentDirectory::errorCodeFor(int errnoValue, Parent parent)
 {
+    using Code = InOutError::Code;
     switch (errnoValue) {
     case ENOENT:
-        return parent == Parent::Exists ? errorFileNotFound : errorPathNotFound;
+        return parent == Parent::Exists ? Code::FileNotFound : Code::PathNotFound;
     case ENOTDIR:
-        return parent == Parent::Exists ? errorDirectory : errorPathNotFound;
+        return parent == Parent::Exists ? Code::Directory : Code::PathNotFound;
     case EACCES:
     case EPERM:
-        return errorAccessDenied;
+        return Code::AccessDenied;
     case EMFILE:
     case ENFILE:
-        return errorTooManyOpenFiles;
+        return Code::TooManyOpenFiles;
     case ENOMEDIUM:
-        return errorNotReady;
+        return Code::NotReady;
     case ENAMETOOLONG:
-        return errorFilenameTooLong;
+        return Code::FilenameTooLong;
     case ELOOP:
-        return errorCantResolve;
+        return Code::CantResolve;
     case EIO:
-        return errorIoDevice;
+        return Code::IoDevice;
     default:
-        return errorGeneralFailure;
+        return Code::GeneralFailure;
     }
 }
 
 void CurrentDirectory::set(const QString& hostPath)
 {
     if (hostPath.isEmpty())
-        throw InOutError(errorPathNotFound);
+        throw InOutError(InOutError::Code::PathNotFound);
     const QByteArray encoded = QFile::encodeName(hostPath);
     if (::chdir(encoded.constData()) == 0)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/InOutError.h"
+
 #include <QString>
 
 // The process-wide current directory, which programs started later inherit. An object, so
@@ -16,5 +18,5 @@ public:
     virtual void set(const QString& hostPath);
 
     // The error code for an errno value of chdir().
-    static int errorCodeFor(int errnoValue, Parent parent);
+    static InOutError::Code errorCodeFor(int errnoValue, Parent parent);
 };

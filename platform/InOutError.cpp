@@ -1,22 +1,22 @@
 #include "platform/InOutError.h"
 
-InOutError::InOutError(int code)
+InOutError::InOutError(Code code)
     : std::runtime_error(messageFor(code).toStdString())
     , m_code(code)
 {}
 
-QString InOutError::messageFor(int code)
+QString InOutError::messageFor(Code code)
 {
     switch (code) {
-    case 2:
+    case Code::FileNotFound:
         return QStringLiteral("Datei nicht gefunden");
-    case 3:
+    case Code::PathNotFound:
         return QStringLiteral("Ungültiger Dateiname");
-    case 4:
+    case Code::TooManyOpenFiles:
         return QStringLiteral("Zu viele geöffnete Dateien");
-    case 5:
+    case Code::AccessDenied:
         return QStringLiteral("Dateizugriff verweigert");
     default:
-        return QStringLiteral("E/A-Fehler %1").arg(code);
+        return QStringLiteral("E/A-Fehler %1").arg(static_cast<int>(code));
     }
 }

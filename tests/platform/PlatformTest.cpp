@@ -164,7 +164,7 @@ TEST_P(CurrentDirectoryChange, FailsWithTheCodeAndMessageOfTheSituation)
         CurrentDirectory().set(target);
         FAIL() << "no error";
     } catch (const InOutError& e) {
-        EXPECT_EQ(e.code(), GetParam().code);
+        EXPECT_EQ(static_cast<int>(e.code()), GetParam().code);
         EXPECT_STREQ(e.what(), GetParam().message);
     }
     EXPECT_EQ(QDir::currentPath(), before);
@@ -199,8 +199,8 @@ class ErrorCodes : public testing::TestWithParam<ErrnoCase>
 
 TEST_P(ErrorCodes, FollowTheOldSystemsNumbering)
 {
-    const int code = CurrentDirectory::errorCodeFor(GetParam().err, GetParam().parent);
-    EXPECT_EQ(code, GetParam().code);
+    const InOutError::Code code = CurrentDirectory::errorCodeFor(GetParam().err, GetParam().parent);
+    EXPECT_EQ(static_cast<int>(code), GetParam().code);
     EXPECT_EQ(InOutError::messageFor(code), QString::fromUtf8(GetParam().message));
 }
 
