@@ -1,19 +1,13 @@
 #include "launch/CommandLineStarter.h"
 
 #include "launch/CommandLine.h"
+#include "launch/DiscPath.h"
 #include "platform/ProgramStarter.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
-bool isViewer(const QString& program)
-{
-    static const QStringList names = {QStringLiteral("notepad"), QStringLiteral("winhelp"),
-                                      QStringLiteral("write")};
-    return names.contains(program, Qt::CaseInsensitive);
-}
-
 // FAT and ISO mounts mark every file executable, so the execute bit alone would run an
 // installer for the old system directly, where it silently fails. A file runs here only
 // when the kernel can load it: an ELF image or a script with an interpreter line.
@@ -39,7 +33,7 @@ CommandLineStarter::CommandLineStarter(const Disc& disc, ProgramStarter& starter
 void CommandLineStarter::start(const QString& commandLine) const
 {
     const CommandLine line(commandLine);
-    if (isViewer(line.program())) {
+    if (DiscPath::isViewer(line.program())) {
         // The viewers get the rest of the line as one file path, blanks included.
         const QString file = m_disc.hostPath(line.argumentText());
         if (!file.isEmpty() && QFileInfo(file).isFile())

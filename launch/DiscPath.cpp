@@ -1,5 +1,7 @@
 #include "launch/DiscPath.h"
 
+#include <algorithm>
+
 QString DiscPath::engineInstallerDirectory(const QString& driveLetter)
 {
     return driveLetter + QStringLiteral(":\\Share\\BDE\\");
@@ -39,14 +41,22 @@ QString DiscPath::installerPath(const QString& driveLetter, const QString& pfad)
 const QList<DiscPath::Viewer>& DiscPath::viewers()
 {
     static const QList<Viewer> table = {
-        {QStringLiteral(".txt"), QStringLiteral("notepad ")},
-        {QStringLiteral(".hlp"), QStringLiteral("winhelp ")},
-        {QStringLiteral(".wri"), QStringLiteral("write ")},
+        {QStringLiteral(".txt"), QStringLiteral("notepad")},
+        {QStringLiteral(".hlp"), QStringLiteral("winhelp")},
+        {QStringLiteral(".wri"), QStringLiteral("write")},
     };
     return table;
 }
 
 QString DiscPath::viewerCommand(const Viewer& viewer, const QString& descriptionBasePath)
 {
-    return viewer.commandPrefix + descriptionBasePath + viewer.extension;
+    return viewer.program + u' ' + descriptionBasePath + viewer.extension;
+}
+
+bool DiscPath::isViewer(const QString& program)
+{
+    const QList<Viewer>& all = viewers();
+    return std::any_of(all.cbegin(), all.cend(), [&program](const Viewer& viewer) {
+        return viewer.program.compare(program, Qt::CaseInsensitive) == 0;
+    });
 }

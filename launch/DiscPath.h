@@ -26,11 +26,13 @@ public:
 
     struct Viewer
     {
-        QString extension;     // ".txt"
-        QString commandPrefix; // "notepad " (ends in one blank)
+        QString extension; // ".txt"
+        QString program;   // "notepad"
     };
-    // The description viewers in the order they are tried.
+    // The description viewers in the order they are tried; a command line whose program is
+    // one of them opens the named file with the desktop's viewer.
     static const QList<Viewer>& viewers();
+    static bool isViewer(const QString& program); // regardless of case
     // The viewer's command line: prefix, base path, extension, no quotes.
     static QString viewerCommand(const Viewer& viewer, const QString& descriptionBasePath);
 };

@@ -93,7 +93,7 @@ TEST(DiscPathViewers, AreTriedInOrder)
 {
     QStringList order;
     for (const DiscPath::Viewer& v : DiscPath::viewers())
-        order << v.commandPrefix + v.extension;
+        order << v.program + u' ' + v.extension;
     EXPECT_EQ(order, QStringList({QStringLiteral("notepad .txt"), QStringLiteral("winhelp .hlp"),
                                   QStringLiteral("write .wri")}));
 }
