@@ -1,9 +1,9 @@
 #include "ui/ExceptionBox.h"
 
 #include "ui/ApplicationShell.h"
+#include "ui/MessageDialog.h"
 
 #include <QMessageBox>
-#include <QPushButton>
 
 QString ExceptionBox::messageText(const QString& message)
 {
@@ -35,10 +35,7 @@ void ExceptionBox::report(std::exception_ptr exception)
     box.setIcon(QMessageBox::Critical);
     box.setTextFormat(Qt::PlainText);
     box.setText(messageText(messageOf(std::move(exception))));
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OK"));
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
+    MessageDialog::addOkButton(box);
     ApplicationShell::execModal(box, QMessageBox::Ok);
     showing = false;
 }

@@ -60,12 +60,17 @@ std::unique_ptr<QMessageBox> MessageDialog::createError(const QString& text, But
         box->setDefaultButton(yes);
         box->setEscapeButton(no);
     } else {
-        QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        ok->setObjectName(QStringLiteral("OK"));
-        box->setDefaultButton(ok);
-        box->setEscapeButton(ok);
+        addOkButton(*box);
     }
     return box;
+}
+
+void MessageDialog::addOkButton(QMessageBox& box)
+{
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("OK"));
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
 }
 
 MessageDialog::Answer MessageDialog::showError(const QString& text, Buttons buttons)

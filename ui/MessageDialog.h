@@ -24,5 +24,8 @@ public:
     // The dialog itself, not shown; the buttons carry the object names "Yes", "No" and "OK".
     static std::unique_ptr<QMessageBox> createError(const QString& text, Buttons buttons);
 
+    // Adds the one "OK" button of a message box: default and Escape, object name "OK".
+    static void addOkButton(QMessageBox& box);
+
     static constexpr const char* objectName = "MessageDialog";
 };
