@@ -71,22 +71,12 @@ void CatalogList::setColor(const QColor& color)
     update();
 }
 
-QColor CatalogList::selectedColor() const
-{
-    return m_selectedColor.isValid() ? m_selectedColor
-                                     : palette().color(QPalette::Active, QPalette::ToolTipBase);
-}
-
-void CatalogList::setSelectedColor(const QColor& color)
-{
-    m_selectedColor = color;
-    updatePanelColor();
-}
-
 void CatalogList::updatePanelColor()
 {
+    // The selected row follows the palette's tooltip base, also when the desktop palette
+    // changes.
     QPalette pal; // this role alone: the labels in the row inherit the others
-    pal.setColor(QPalette::Window, selectedColor());
+    pal.setColor(QPalette::Window, palette().color(QPalette::Active, QPalette::ToolTipBase));
     m_panel->setPalette(pal);
     m_panel->update();
 }
@@ -147,6 +137,26 @@ void CatalogList::moveTable(int distance, int scrollRows)
     m_pendingScroll = 0;
 }
 
+void CatalogList::jump(Jump to)
+{
+    switch (to) {
+    case Jump::First:
+        if (m_table && m_table->isActive())
+            m_table->first();
+        break;
+    case Jump::PageBack:
+        moveTable(-rowCount(), -rowCount());
+        break;
+    case Jump::PageForward:
+        moveTable(rowCount(), rowCount());
+        break;
+    case Jump::Last:
+        if (m_table && m_table->isActive())
+            m_table->last();
+        break;
+    }
+}
+
 void CatalogList::syncToTable()
 {
     placePanel();
@@ -179,18 +189,16 @@ void CatalogList::scrollBarActed(int action)
         moveTable(-1, -1);
         break;
     case QAbstractSlider::SliderPageStepAdd:
-        moveTable(rowCount(), rowCount());
+        jump(Jump::PageForward);
         break;
     case QAbstractSlider::SliderPageStepSub:
-        moveTable(-rowCount(), -rowCount());
+        jump(Jump::PageBack);
         break;
     case QAbstractSlider::SliderToMinimum:
-        if (m_table && m_table->isActive())
-            m_table->first();
+        jump(Jump::First);
         break;
     case QAbstractSlider::SliderToMaximum:
-        if (m_table && m_table->isActive())
-            m_table->last();
+        jump(Jump::Last);
         break;
     default: // dragging the thumb does nothing until it is released
         return;
@@ -200,21 +208,18 @@ void CatalogList::scrollBarActed(int action)
 
 void CatalogList::scrollBarReleased()
 {
-    const bool open = m_table && m_table->isActive();
     switch (m_scrollBar->sliderPosition()) {
     case thumbAtBeginning:
-        if (open)
-            m_table->first();
+        jump(Jump::First);
         break;
     case thumbBackPage:
-        moveTable(-rowCount(), -rowCount());
+        jump(Jump::PageBack);
         break;
     case thumbForwardPage:
-        moveTable(rowCount(), rowCount());
+        jump(Jump::PageForward);
         break;
     case thumbAtEnd:
-        if (open)
-            m_table->last();
+        jump(Jump::Last);
         break;
     default:
         break;
@@ -266,7 +271,6 @@ void CatalogList::mousePressEvent(QMouseEvent* event)
 
 void CatalogList::keyPressEvent(QKeyEvent* event)
 {
-    const bool open = m_table && m_table->isActive();
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Left:
@@ -277,18 +281,16 @@ void CatalogList::keyPressEvent(QKeyEvent* event)
         moveTable(1, 0);
         break;
     case Qt::Key_PageUp:
-        moveTable(-rowCount(), -rowCount());
+        jump(Jump::PageBack);
         break;
     case Qt::Key_PageDown:
-        moveTable(rowCount(), rowCount());
+        jump(Jump::PageForward);
         break;
     case Qt::Key_Home:
-        if (open)
-            m_table->first();
+        jump(Jump::First);
         break;
     case Qt::Key_End:
-        if (open)
-            m_table->last();
+        jump(Jump::Last);
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -309,7 +311,7 @@ void CatalogList::keyPressEvent(QKeyEvent* event)
 void CatalogList::changeEvent(QEvent* event)
 {
     // Without a colour of its own the selected row follows the desktop's tooltip colour.
-    if (event->type() == QEvent::PaletteChange && !m_selectedColor.isValid())
+    if (event->type() == QEvent::PaletteChange)
         updatePanelColor();
     QWidget::changeEvent(event);
 }

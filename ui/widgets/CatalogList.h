@@ -23,7 +23,6 @@ class CatalogList : public QWidget
 public:
     explicit CatalogList(QWidget* parent = nullptr);
 
-    CatalogTable* table() const { return m_table; }
     void setTable(CatalogTable* table);
 
     int rowCount() const { return m_rows.rowCount(); }
@@ -31,12 +30,7 @@ public:
     RowPanel* panel() const { return m_panel; }
     QScrollBar* scrollBar() const { return m_scrollBar; }
 
-    QColor color() const { return m_color; }
     void setColor(const QColor& color);
-    // The colour of the selected row; an invalid colour (the default) follows the palette's
-    // tooltip base, also when the desktop palette changes.
-    QColor selectedColor() const;
-    void setSelectedColor(const QColor& color);
 
     QSize panelSize() const;
     QRect rowRect(int row) const;
@@ -59,6 +53,9 @@ private:
 
     // Moves the table and scrolls the rows by `scrollRows` first (0: only as far as needed).
     void moveTable(int distance, int scrollRows);
+    // The keys, the scroll bar's page areas and its ends move alike.
+    enum class Jump { First, PageBack, PageForward, Last };
+    void jump(Jump to);
     void syncToTable();
     void placePanel();
     void placeScrollBar();
@@ -69,6 +66,5 @@ private:
     RowPanel* m_panel;
     QScrollBar* m_scrollBar;
     QColor m_color = Qt::white;
-    QColor m_selectedColor;
     int m_pendingScroll = 0;
 };

@@ -6,13 +6,6 @@ VisibleSlice::VisibleSlice(int rowCount)
     : m_rowCount(std::max(1, rowCount))
 {}
 
-int VisibleSlice::rowOf(int position) const
-{
-    if (position < 0 || position >= m_count || position < m_top || position >= m_top + m_rowCount)
-        return -1;
-    return position - m_top;
-}
-
 int VisibleSlice::positionAt(int row) const
 {
     if (row < 0 || row >= m_rowCount)

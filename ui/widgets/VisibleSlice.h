@@ -15,8 +15,6 @@ public:
     int current() const { return m_current; } // -1 for an empty view
     int top() const { return m_top; }         // position shown in the top row
 
-    // The row that shows `position`, or -1 when it is outside the rows.
-    int rowOf(int position) const;
     // The position shown in `row`, or -1 for a row below the last entry.
     int positionAt(int row) const;
     // The selected row; an empty view shows one selected empty row at the top.
