@@ -237,46 +237,52 @@ void CatalogTable::Private::bindColumns()
 void CatalogTable::Private::readRecords()
 {
     const quint32 slots = file.recordSlots();
-    system.assign(slots, 0);
-    typ.assign(slots, 0);
-    bits.assign(slots, 0);
+    // Reserved, not filled: memory is used as records are read, so a damaged first record
+    // of a file that claims millions costs no more than that record.
+    system.reserve(slots);
+    typ.reserve(slots);
+    bits.reserve(slots);
     const BoundColumn sys = columns[static_cast<size_t>(CatalogColumn::System)];
     const BoundColumn ty = columns[static_cast<size_t>(CatalogColumn::Typ)];
     const BoundColumn top = columns[static_cast<size_t>(CatalogColumn::Top)];
     const BoundColumn setup = columns[static_cast<size_t>(CatalogColumn::Setup)];
     int active = 0;
-    constexpr quint32 prefetchDistance = 16;
-    for (quint32 slot = 0; slot < slots; ++slot) {
-        const char* r = file.record(slot);
-        // The records are far apart; asking for the lines a few records ahead hides most of
-        // the memory latency of this one pass over the file.
-        if (slot + prefetchDistance < slots) {
-            const char* ahead = file.record(slot + prefetchDistance);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + sys.offset);
+    // The one pass over every record reads the file through a buffer of a few hundred KiB,
+    // which stays in the cache, instead of touching the whole mapping: a large catalog then
+    // costs no more memory than its decoded columns.
+    constexpr qint64 bufferBytes = 256 * 1024;
+    const qint64 recordLength = file.recordLength();
+    const auto perRead = static_cast<quint32>(std::max<qint64>(1, bufferBytes / recordLength));
+    std::vector<char> buffer(static_cast<size_t>(std::min(perRead, slots) * recordLength));
+    for (quint32 first = 0; first < slots; first += perRead) {
+        const quint32 count = std::min(perRead, slots - first);
+        file.copyRecords(first, count, buffer.data());
+        for (quint32 i = 0; i < count; ++i) {
+            const quint32 slot = first + i;
+            const char* r = buffer.data() + static_cast<qint64>(i) * recordLength;
+            quint8 b = 0;
+            if (r[0] == '*') {
+                b = Deleted;
+            } else if (r[0] == ' ') {
+                ++active;
+            } else {
+                throw CatalogError(
+                    QStringLiteral("%1: record %2 (byte %3) has the flag byte 0x%4, neither ' ' "
+                                   "nor '*': the file is damaged or misaligned")
+                        .arg(file.path())
+                        .arg(slot + 1)
+                        .arg(file.headerLength() + static_cast<qint64>(slot) * recordLength)
+                        .arg(static_cast<quint8>(r[0]), 2, 16, QLatin1Char('0'))
+                        .toStdString());
+            }
+            system.push_back(toSmallInt(parseNumber(r + sys.offset, sys.width)));
+            typ.push_back(toSmallInt(parseNumber(r + ty.offset, ty.width)));
+            if (parseLogical(r[top.offset]).value_or(false))
+                b |= TopTrue;
+            if (parseLogical(r[setup.offset]).value_or(false))
+                b |= SetupTrue;
+            bits.push_back(b);
         }
-        quint8 b = 0;
-        if (r[0] == '*') {
-            b = Deleted;
-        } else if (r[0] == ' ') {
-            ++active;
-        } else {
-            throw CatalogError(
-                QStringLiteral("%1: record %2 (byte %3) has the flag byte 0x%4, neither ' ' nor "
-                               "'*': the file is damaged or misaligned")
-                    .arg(file.path())
-                    .arg(slot + 1)
-                    .arg(file.headerLength() + static_cast<qint64>(slot) * file.recordLength())
-                    .arg(static_cast<quint8>(r[0]), 2, 16, QLatin1Char('0'))
-                    .toStdString());
-        }
-        system[slot] = toSmallInt(parseNumber(r + sys.offset, sys.width));
-        typ[slot] = toSmallInt(parseNumber(r + ty.offset, ty.width));
-        if (parseLogical(r[top.offset]).value_or(false))
-            b |= TopTrue;
-        if (parseLogical(r[setup.offset]).value_or(false))
-            b |= SetupTrue;
-        bits[slot] = b;
     }
     recordCount = active;
 }

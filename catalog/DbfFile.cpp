@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -47,11 +48,12 @@ DbfFile::~DbfFile()
 void DbfFile::close()
 {
     if (m_data)
-        munmap(const_cast<char*>(m_data), static_cast<size_t>(m_size));
+        munmap(const_cast<char*>(m_data), static_cast<size_t>(m_mappedSize));
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
     m_data = nullptr;
+    m_mappedSize = 0;
     m_size = 0;
     m_fields.clear();
     m_warnings.clear();
@@ -96,67 +98,94 @@ void DbfFile::open(const QString& path)
         if (m_size < 32)
             fail(QStringLiteral("the file (%1 bytes) is shorter than its header (32 bytes)")
                      .arg(m_size));
-        void* mapped = mmap(nullptr, static_cast<size_t>(m_size), PROT_READ,
-                            MAP_PRIVATE | MAP_POPULATE, m_fd, 0);
-        if (mapped == MAP_FAILED)
-            fail(QStringLiteral("cannot read the file: ") +
-                 QString::fromLocal8Bit(strerror(errno)));
-        m_data = static_cast<const char*>(mapped);
         readHeader();
+        mapExtent();
     } catch (...) {
         close();
         throw;
     }
 }
 
+void DbfFile::readExactly(char* into, qint64 size, qint64 offset) const
+{
+    while (size > 0) {
+        const ssize_t got = pread(m_fd, into, static_cast<size_t>(size), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            fail(QStringLiteral("cannot read the file: ") +
+                 QString::fromLocal8Bit(strerror(errno)));
+        if (got == 0)
+            fail(QStringLiteral("the file ended at byte %1 while it was read").arg(offset));
+        into += got;
+        size -= got;
+        offset += got;
+    }
+}
+
+void DbfFile::copyRecords(quint32 first, quint32 count, char* into) const
+{
+    readExactly(into, static_cast<qint64>(count) * m_recordLength,
+                m_headerLength + static_cast<qint64>(first) * m_recordLength);
+}
+
 void DbfFile::readHeader()
 {
-    m_version = static_cast<quint8>(m_data[0]);
+    char main[68] = {};
+    readExactly(main, std::min<qint64>(m_size, sizeof main), 0);
+    m_version = static_cast<quint8>(main[0]);
     if (m_version == 0x02)
         fail(QStringLiteral("version byte 0x02: dBASE II tables are not supported"));
     const bool level7 = (m_version & 0x07) == 0x04;
     const qint64 mainSize = level7 ? 68 : 32;
+    const qint64 descriptorSize = level7 ? 48 : 32;
     if (m_size < mainSize)
         fail(QStringLiteral("the file (%1 bytes) is shorter than its header (%2 bytes)")
                  .arg(m_size)
                  .arg(mainSize));
-    m_headerRecordCount = le32(m_data + 4);
-    m_headerLength = le16(m_data + 8);
-    m_recordLength = le16(m_data + 10);
-    m_languageDriver = static_cast<quint8>(m_data[29]);
+    m_headerRecordCount = le32(main + 4);
+    m_headerLength = le16(main + 8);
+    m_recordLength = le16(main + 10);
+    m_languageDriver = static_cast<quint8>(main[29]);
     if (m_size < m_headerLength)
         fail(QStringLiteral("the file (%1 bytes) is shorter than its header length %2")
                  .arg(m_size)
                  .arg(m_headerLength));
-    readDescriptors(mainSize, level7 ? 48 : 32);
+    // The descriptors, and one descriptor's worth beyond the header length to tell a lying
+    // length from records that follow straight away: at most 64 KiB, whatever the file's size.
+    QByteArray head(std::min(m_size, std::max(m_headerLength, mainSize) + descriptorSize),
+                    Qt::Uninitialized);
+    readExactly(head.data(), head.size(), 0);
+    readDescriptors(head, mainSize, descriptorSize);
     fixFieldLengths();
     countRecords();
 }
 
-void DbfFile::readDescriptors(qint64 mainSize, qint64 descriptorSize)
+void DbfFile::readDescriptors(const QByteArray& head, qint64 mainSize, qint64 descriptorSize)
 {
     const int nameSize = descriptorSize == 48 ? 32 : 11;
+    const char* data = head.constData();
+    const qint64 size = head.size();
     qint64 pos = mainSize;
     bool terminated = false;
     for (;;) {
-        if (pos < m_size && m_data[pos] == '\r') {
+        if (pos < size && data[pos] == '\r') {
             terminated = true;
             break;
         }
         if (pos + descriptorSize > m_headerLength) {
             // No terminator within the header. Records may follow straight away, but a
             // descriptor reaching past the header length means the length lies.
-            const bool descriptorFollows = pos + descriptorSize <= m_size && m_data[pos] != ' ' &&
-                                           m_data[pos] != '*' &&
-                                           isFieldType(m_data[pos + nameSize]);
+            const bool descriptorFollows = pos + descriptorSize <= size && data[pos] != ' ' &&
+                                           data[pos] != '*' && isFieldType(data[pos + nameSize]);
             if (pos < m_headerLength || descriptorFollows)
                 fail(QStringLiteral("header length %1 is shorter than its field descriptors need")
                          .arg(m_headerLength));
             break;
         }
-        if (m_data[pos] == '\0')
+        if (data[pos] == '\0')
             break; // zero padding after the descriptors instead of a terminator
-        const char* d = m_data + pos;
+        const char* d = data + pos;
         Field f;
         f.name = descriptorName(d, nameSize);
         f.type = d[nameSize];
@@ -212,7 +241,10 @@ void DbfFile::countRecords()
         m_warnings.append(QStringLiteral("the header counts %1 records, the file holds %2")
                               .arg(m_headerRecordCount)
                               .arg(whole));
-        const bool onlyEndMarker = rest == 1 && m_data[m_size - 1] == '\x1A';
+        char lastByte = 0;
+        if (rest == 1)
+            readExactly(&lastByte, 1, m_size - 1);
+        const bool onlyEndMarker = rest == 1 && lastByte == '\x1A';
         if (rest > 0 && !onlyEndMarker)
             m_warnings.append(
                 QStringLiteral("the last record is truncated (%1 of %2 bytes) and left out")
@@ -222,4 +254,17 @@ void DbfFile::countRecords()
     if (slots > 0x7FFFFFFE)
         fail(QStringLiteral("%1 records are more than the table can hold").arg(slots));
     m_recordSlots = static_cast<quint32>(slots);
+}
+
+void DbfFile::mapExtent()
+{
+    // Reserves addresses only: a page is read from the file when a record on it is first used.
+    m_mappedSize = m_headerLength + static_cast<qint64>(m_recordSlots) * m_recordLength;
+    void* mapped =
+        mmap(nullptr, static_cast<size_t>(m_mappedSize), PROT_READ, MAP_PRIVATE, m_fd, 0);
+    if (mapped == MAP_FAILED) {
+        m_mappedSize = 0;
+        fail(QStringLiteral("cannot read the file: ") + QString::fromLocal8Bit(strerror(errno)));
+    }
+    m_data = static_cast<const char*>(mapped);
 }

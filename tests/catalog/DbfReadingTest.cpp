@@ -517,6 +517,94 @@ INSTANTIATE_TEST_SUITE_P(
                                    "disc/programm.DBF: cannot read the file: Not a directory"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// --- Large files: nothing beyond the header's extent is read ---------------------------------
+
+// What the kernel counts for this process: bytes read by read() and pread(), and the largest
+// resident set since the last resetPeakResident(). A file read in, whether by a read or by a
+// populated mapping, shows in one of them, whatever the speed of the machine.
+qint64 procValue(const char* file, const QByteArray& key)
+{
+    QFile f(QString::fromLatin1(file));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+qint64 bytesRead()
+{
+    return procValue("/proc/self/io", "rchar:");
+}
+
+qint64 peakResidentKiB()
+{
+    return procValue("/proc/self/status", "VmHWM:");
+}
+
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    ASSERT_TRUE(clear.open(QIODevice::WriteOnly));
+    clear.write("5");
+}
+
+struct LargeCase
+{
+    const char* name;
+    QByteArray head;    // the file's first bytes; the rest up to 2 GiB is a hole
+    const char* reason; // nullptr: opens with the three records of the head
+};
+
+class LargeFile : public testing::TestWithParam<LargeCase>
+{};
+
+TEST_P(LargeFile, IsJudgedByItsHeaderWithoutBeingReadIn)
+{
+    const LargeCase& c = GetParam();
+    CatalogDir dir;
+    dir.writeBytes(c.head);
+    {
+        QFile file(dir.file());
+        ASSERT_TRUE(file.resize(qint64(2) << 30)); // sparse: costs no disk
+    }
+    CatalogTable table;
+    resetPeakResident();
+    const qint64 peakBefore = peakResidentKiB();
+    const qint64 readBefore = bytesRead();
+    try {
+        dir.open(table, QString());
+        EXPECT_EQ(c.reason, nullptr) << "opened";
+        EXPECT_EQ(toStd(viewNames(table)), toStd(oneTwoThree));
+    } catch (const CatalogError& e) {
+        ASSERT_NE(c.reason, nullptr) << e.what();
+        EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+    EXPECT_LT(bytesRead() - readBefore, 1 << 20);
+    EXPECT_LT(peakResidentKiB() - peakBefore, 32 * 1024);
+}
+
+QByteArray withRecordCount(QByteArray bytes, quint32 count)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sparse2GiB, LargeFile,
+    testing::Values(LargeCase{"dbase2_version_byte", threeRecords(catalogWriter(0x02)), "dBASE II"},
+                    LargeCase{"zero_header", QByteArray(32, '\0'), "no fields"},
+                    LargeCase{"count_within_the_file", threeRecords(catalogWriter()), nullptr},
+                    // The end marker stands where a fourth record's flag byte would.
+                    LargeCase{"count_of_millions_over_a_hole",
+                              withRecordCount(threeRecords(catalogWriter()), 4000000),
+                              "record 4 (byte 1805) has the flag byte 0x1a"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST(CatalogFile, OpensReadOnlyFileInReadOnlyFolderAndLeavesItUntouched)
 {
     CatalogDir dir;
