@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 // The ten columns of programm.DBF that the program reads, in the order of the field objects.
 enum class CatalogColumn {
@@ -44,11 +45,23 @@ constexpr const CatalogColumnShape& catalogColumnShape(CatalogColumn column)
     return catalogColumnShapes[static_cast<int>(column)];
 }
 
-// The column of that name, ignoring letter case as the file's column names are matched.
+// The column of that name, ignoring the case of ASCII letters only, as the file's column
+// names are matched: no other character stands in for a letter of a name (U+017F LATIN SMALL
+// LETTER LONG S is no 's', U+212A KELVIN SIGN no 'K').
 inline std::optional<CatalogColumn> catalogColumnNamed(QStringView name)
 {
+    const auto asciiUpper = [](char16_t c) {
+        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+    };
     for (int i = 0; i < catalogColumnCount; ++i) {
-        if (name.compare(QLatin1StringView(catalogColumnShapes[i].name), Qt::CaseInsensitive) == 0)
+        const std::string_view shape(catalogColumnShapes[i].name);
+        if (static_cast<size_t>(name.size()) != shape.size())
+            continue;
+        bool same = true;
+        for (size_t at = 0; same && at < shape.size(); ++at)
+            same = asciiUpper(name[static_cast<qsizetype>(at)].unicode()) ==
+                   static_cast<char16_t>(shape[at]);
+        if (same)
             return static_cast<CatalogColumn>(i);
     }
     return std::nullopt;

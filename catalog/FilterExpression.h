@@ -9,8 +9,9 @@
 // boxes build: COLUMN = 'VALUE' or COLUMN <> 'VALUE', joined by " and ", one blank on each side
 // of the operator and of "and", nothing before or after. Only the integer columns SYSTEM and
 // TYP (a value of decimal digits within 0..32767) and the logical columns SETUP and TOP (the
-// value 'true') are compared. Column names are matched ignoring letter case, as the file's
-// columns are; every other part of the text is taken exactly. The empty text compares nothing.
+// value 'true') are compared. Column names are matched ignoring the case of ASCII letters, as
+// the file's columns are; every other part of the text is taken exactly. The empty text compares
+// nothing.
 class FilterExpression
 {
 public:

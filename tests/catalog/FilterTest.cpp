@@ -111,7 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "'32768' is not a whole number from 0 to 32767 for TYP"},
         RejectCase{"false", "TOP = 'false'", "'false' is not 'true', the one value compared"},
         RejectCase{"true_in_capitals", "SETUP = 'TRUE'", "'TRUE' is not 'true'"},
-        RejectCase{"parenthesis", "(TYP = '1')", "expected a column name"}),
+        RejectCase{"parenthesis", "(TYP = '1')", "expected a column name"},
+        // Letters that Unicode case folding turns into ASCII ones are no part of a name.
+        RejectCase{"long_s_for_s", QStringLiteral("ſystem <> '1'"),
+                   "unknown column ſystem at position 1"},
+        RejectCase{"long_s_in_a_later_comparison", QStringLiteral("TYP = '1' and ſETUP = 'true'"),
+                   "unknown column ſETUP at position 15"},
+        RejectCase{"fullwidth_letters", QStringLiteral("ＴＹＰ = '1'"), "unknown column ＴＹＰ"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct ReadCase
