@@ -42,6 +42,16 @@ void writeToolCatalog(const CatalogDir& dir)
     dir.write(w);
 }
 
+// Values that would drive a terminal if they were printed as they are stored.
+void writeControlCatalog(const CatalogDir& dir)
+{
+    dir.write(catalogWriter().addRawRecord({"Esc\x1b[2J\x1b]0;owned\x07", QByteArray("A\0B", 3), "",
+                                            "x\x7fy", "", "", "1", "1", "F", "F"}));
+}
+
+const std::string controlLine =
+    "Esc\\x1b[2J\\x1b]0;owned\\x07\tA\\x00B\t\tx\\x7fy\t\t\t1\t1\tF\tF\n";
+
 const std::string textLine =
     "Textprogramm\tAnna "
     "Ärger\t2.1\tSchreibt\\tTexte\\nund\\rmehr\\\\\t\\\\TEXT\\\\SETUP.EXE\tTEXT\t1\t1\tT\tF\n";
@@ -117,6 +127,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--find", "Spiel", "--filter", "TYP = '2'", "DIR"},
                  0,
                  "1\t" + gameLine},
+        ToolCase{"dump_escapes_control_characters",
+                 {"--dump", "DIR"},
+                 0,
+                 controlLine,
+                 "",
+                 writeControlCatalog},
+        ToolCase{"find_escapes_control_characters",
+                 {"--find", "esc", "DIR"},
+                 0,
+                 "1\t" + controlLine,
+                 "",
+                 writeControlCatalog},
         ToolCase{
             "lying_count_warned",
             {"--dump", "DIR"},

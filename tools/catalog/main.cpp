@@ -3,6 +3,7 @@
 #include "catalog/CatalogError.h"
 #include "catalog/CatalogTable.h"
 #include "catalog/FilterBuilder.h"
+#include "tools/catalog/TerminalText.h"
 
 #include <QByteArray>
 #include <QString>
@@ -92,30 +93,6 @@ std::optional<Request> parseArguments(const QStringList& args)
     return request;
 }
 
-void appendEscaped(QByteArray& out, const QString& value)
-{
-    const QByteArray utf8 = value.toUtf8();
-    for (const char c : utf8) {
-        switch (c) {
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            out += c;
-            break;
-        }
-    }
-}
-
 void appendRecord(QByteArray& out, const CatalogTable& table, int position)
 {
     for (int i = 0; i < catalogColumnCount; ++i) {
@@ -124,7 +101,7 @@ void appendRecord(QByteArray& out, const CatalogTable& table, int position)
             out += '\t';
         switch (table.field(column).kind()) {
         case CatalogField::Kind::Text:
-            appendEscaped(out, table.text(position, column));
+            out += terminalText(table.text(position, column));
             break;
         case CatalogField::Kind::SmallInt:
             out += QByteArray::number(table.integer(position, column));
