@@ -15,9 +15,9 @@ public:
 
     [[noreturn]] void fail(const QString& problem) const
     {
+        // One arg() for all three: a "%1" in the text must stay text.
         throw FilterError(QStringLiteral("filter \"%1\": %2 at position %3")
-                              .arg(m_text, problem)
-                              .arg(m_pos + 1)
+                              .arg(m_text, problem, QString::number(m_pos + 1))
                               .toStdString());
     }
 
@@ -88,9 +88,7 @@ public:
             if (!number) {
                 m_pos = valueAt;
                 fail(QStringLiteral("'%1' is not a whole number from 0 to %2 for %3")
-                         .arg(value)
-                         .arg(largestNumber)
-                         .arg(columnName));
+                         .arg(value, QString::number(largestNumber), columnName));
             }
             comparison.number = *number;
         } else {

@@ -117,6 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "unknown column ſystem at position 1"},
         RejectCase{"long_s_in_a_later_comparison", QStringLiteral("TYP = '1' and ſETUP = 'true'"),
                    "unknown column ſETUP at position 15"},
+        RejectCase{"placeholder_in_the_text", "SYSTEM <> '%1' and TYP = '%3'",
+                   "filter \"SYSTEM <> '%1' and TYP = '%3'\": '%1' is not a whole number from 0 "
+                   "to 32767 for SYSTEM at position 11"},
         RejectCase{"fullwidth_letters", QStringLiteral("ＴＹＰ = '1'"), "unknown column ＴＹＰ"}),
     [](const auto& row) { return std::string(row.param.name); });
 
