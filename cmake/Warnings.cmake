@@ -7,7 +7,8 @@ function(veltrana_set_warnings target)
         -Woverloaded-virtual -Wconversion -Wsign-conversion
         -Wnull-dereference -Wdouble-promotion -Wformat=2
         -Wimplicit-fallthrough -Wmisleading-indentation
-        -Wduplicated-cond -Wduplicated-branches -Wlogical-op -Wuseless-cast)
+        # GCC's own; clang (the fuzz preset) would warn about each as unknown.
+        "$<$<CXX_COMPILER_ID:GNU>:-Wduplicated-cond;-Wduplicated-branches;-Wlogical-op;-Wuseless-cast>")
     if(VELTRANA_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

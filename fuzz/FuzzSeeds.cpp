@@ -1,0 +1,136 @@
+// veltrana-fuzz-seeds DIR: writes the seed corpora into DIR/TARGET/, made by the project's own
+// writers, so that fuzzing starts from files and texts the program really meets.
+#include "catalog/FilterBuilder.h"
+#include "dbasewriter/CatalogFixture.h"
+#include "dbasewriter/DbfWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+void writeSeed(const QString& dir, const QString& name, const QByteArray& bytes)
+{
+    QDir().mkpath(dir);
+    QFile file(dir + u'/' + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + file.fileName().toStdString());
+}
+
+// Steps that visit every operation of the catalog target once, before the file.
+QByteArray withSteps(const QByteArray& file)
+{
+    const QByteArray steps("\x00\x25\x05\x02\x06\x01\x07\x10\x08\x41\x09\x02\x03\x00\x04\x00"
+                           "\x02\x00\x09\x01\x00\x06\x01\x00",
+                           24);
+    return char(steps.size()) + steps + file;
+}
+
+QByteArray catalog(DbfWriter writer)
+{
+    writer.addRecord(catalogRow(QStringLiteral("Eins"), QStringLiteral("1"), QStringLiteral("1")))
+        .addRecord(catalogRow(QStringLiteral("Zwei"), QStringLiteral(""), QStringLiteral("2"),
+                              QStringLiteral("T")))
+        .addRecord(catalogRow(QStringLiteral("Drei"), QStringLiteral("3"), QStringLiteral(""),
+                              QStringLiteral("?")))
+        .markLastDeleted()
+        .addRecord(catalogRow(QStringLiteral("vier"), QStringLiteral("2"), QStringLiteral("4")));
+    return writer.toBytes();
+}
+
+void catalogSeeds(const QString& dir)
+{
+    writeSeed(dir, QStringLiteral("dbase3"), withSteps(catalog(catalogWriter())));
+    writeSeed(dir, QStringLiteral("dbase7"), withSteps(catalog(catalogWriter(0x04))));
+    writeSeed(dir, QStringLiteral("foxpro"), withSteps(catalog(catalogWriter(0xF5))));
+    writeSeed(dir, QStringLiteral("cp850"),
+              withSteps(catalog(
+                  catalogWriter().setLanguageDriver(0x02).setTextEncoding("CP850").addRecord(
+                      catalogRow(QStringLiteral("Öl für Ärzte"))))));
+    writeSeed(dir, QStringLiteral("lying_count"),
+              withSteps(catalog(catalogWriter().setHeaderRecordCount(9))));
+    writeSeed(dir, QStringLiteral("truncated"), withSteps(catalog(catalogWriter().truncateBy(7))));
+    writeSeed(
+        dir, QStringLiteral("no_terminator_no_end"),
+        withSteps(catalog(catalogWriter().setDescriptorTerminator(false).setEndMarker(false))));
+    writeSeed(dir, QStringLiteral("long_record"),
+              withSteps(catalog(catalogWriter().setRecordLength(500).setHeaderLength(400))));
+    writeSeed(dir, QStringLiteral("empty"), withSteps(catalogWriter().toBytes()));
+
+    // Extra and reordered columns, a long text width in the decimal count, NUL padding.
+    DbfWriter wide(0x03);
+    wide.addField({"LONGTEXT", 'C', 300, 0}).addField({"WHEN", 'D', 8, 0});
+    QList<DbfWriter::Field> fields = catalogFields();
+    std::reverse(fields.begin(), fields.end());
+    for (const DbfWriter::Field& f : fields)
+        wide.addField(f);
+    QList<QString> row = catalogRow(QStringLiteral("Fünf"));
+    std::reverse(row.begin(), row.end());
+    wide.addRecord(QList<QString>{QStringLiteral("lang"), QStringLiteral("20240131")} + row);
+    wide.addRawRecord(
+        {"x", "20240131", "T", "F", "3", " 2", "", "", "", "", "", QByteArray("Se\0chs\0\0", 8)});
+    writeSeed(dir, QStringLiteral("wide"), withSteps(wide.toBytes()));
+}
+
+void filterSeeds(const QString& dir)
+{
+    int n = 0;
+    for (int tab = -1; tab <= 4; ++tab) {
+        for (int boxes = 0; boxes < 8; ++boxes) {
+            const FilterState state{(boxes & 1) != 0, (boxes & 2) != 0, (boxes & 4) != 0, tab};
+            writeSeed(dir, QString::number(n++), buildFilterText(state).toUtf8());
+        }
+    }
+    const QStringList others = {
+        QStringLiteral("typ = '007' and Setup <> 'true'"), QStringLiteral("TYP = '32767'"),
+        QStringLiteral("TYP = '1' AND TOP = 'true'"),      QStringLiteral("NAME = 'x'"),
+        QStringLiteral("SYSTEM <> '1' and  TYP = '2'"),
+    };
+    for (const QString& text : others)
+        writeSeed(dir, QString::number(n++), text.toUtf8());
+}
+
+void commandLineSeeds(const QString& dir)
+{
+    const QStringList lines = {
+        QStringLiteral("\\INSTALL\\SETUP.EXE"),
+        QStringLiteral("\\SPIEL\\GO.EXE /Q /X=1"),
+        QStringLiteral("\"\\Program Files\\Tool.exe\" \"a b\" c\td"),
+        QStringLiteral("  prog\t  \"unclosed arg"),
+        QStringLiteral("\"\" x\"y z\"w"),
+    };
+    int n = 0;
+    for (const QString& line : lines)
+        writeSeed(dir, QString::number(n++), line.toUtf8());
+}
+
+// One entry per fuzz target that has seeds.
+const std::pair<const char*, std::function<void(const QString&)>> seeders[] = {
+    {"catalog", catalogSeeds},
+    {"filter", filterSeeds},
+    {"command_line", commandLineSeeds},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: veltrana-fuzz-seeds DIR\n", stderr);
+        return 64;
+    }
+    try {
+        for (const auto& [target, seed] : seeders)
+            seed(QString::fromLocal8Bit(argv[1]) + u'/' + QLatin1String(target));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "veltrana-fuzz-seeds: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
