@@ -143,6 +143,8 @@ void checkTable(const CatalogTable& table, const Expected& expected)
         const auto column = static_cast<CatalogColumn>(i);
         FUZZ_CHECK(table.field(column).asString() == table.text(position, column));
         FUZZ_CHECK(table.field(column).isNull() == table.isNull(position, column));
+        FUZZ_CHECK(table.field(column).asInteger() == table.integer(position, column));
+        FUZZ_CHECK(table.field(column).asBoolean() == table.boolean(position, column));
     }
     checkValues(table, position);
 }

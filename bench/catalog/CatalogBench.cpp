@@ -8,10 +8,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <spawn.h>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -68,7 +78,9 @@ QString catalogDirectory(int records)
         QByteArray r = templateRecord;
         const QByteArray name = nameOf(i).toLatin1();
         r.replace(nameAt, name.size(), name);
-        const int system = (i * 13) % 4; // 0 is blank
+        // Platform and category vary independently, so that every combination of a tab and
+        // the platform boxes has entries. 0 is blank.
+        const int system = (i / 3) % 4;
         if (system != 0)
             r[systemAt + 1] = static_cast<char>('0' + system);
         r[typAt + 1] = static_cast<char>('1' + (i * 5) % 4);
@@ -197,6 +209,98 @@ void BM_HeapPerRecord(benchmark::State& state)
     state.counters["heap_bytes_per_record"] = perRecord;
 }
 
+// The catalog tool as people run it: a whole process, its output thrown away.
+struct ProcessRun
+{
+    double seconds = 0;
+    long peakResidentKiB = 0;
+};
+
+// Starts the command with its output thrown away and waits for it.
+ProcessRun spawnAndWait(const std::vector<std::string>& command, int output)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : command)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (output >= 0)
+        posix_spawn_file_actions_adddup2(&actions, output, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("cannot start " + command.front());
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    struct rusage usage = {};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        throw std::runtime_error("lost " + command.front());
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return {elapsed.count(), usage.ru_maxrss};
+}
+
+// A process started straight from this one would report this one's peak as its own (exec keeps
+// the peak of the memory it replaces, and this process has held large catalogs), so a fresh,
+// small copy of this program starts the command and reports what it measured.
+ProcessRun runProcess(const std::vector<std::string>& command)
+{
+    std::vector<std::string> measured = {"/proc/self/exe", "--measure"};
+    measured.insert(measured.end(), command.begin(), command.end());
+    int report[2];
+    if (pipe(report) != 0)
+        throw std::runtime_error("no pipe");
+    spawnAndWait(measured, report[1]);
+    close(report[1]);
+    char text[64] = {};
+    const ssize_t got = read(report[0], text, sizeof text - 1);
+    close(report[0]);
+    ProcessRun run;
+    if (got <= 0 || std::sscanf(text, "%lf %ld", &run.seconds, &run.peakResidentKiB) != 2)
+        throw std::runtime_error("no measurement of " + command.front());
+    return run;
+}
+
+std::string catalogFile(int records)
+{
+    return (catalogDirectory(records) + QStringLiteral("/programm.DBF")).toStdString();
+}
+
+// Whole commands of the catalog tool against cat reading the same file, alternately and in the
+// same run (the page cache hot for both), with the tool's peak resident set. The second argument
+// is the command: 0 the summary (goal at 1,000,000 records: peak < 64 MB), 1 a key search that
+// misses among the games without DOS entries (goal: at most twice cat's time), 2 the same
+// search over every record.
+void BM_ToolAgainstCat(benchmark::State& state)
+{
+    const int records = static_cast<int>(state.range(0));
+    const std::string dir = catalogDirectory(records).toStdString();
+    const std::string file = catalogFile(records);
+    std::vector<std::string> command = {VELTRANA_CATALOG_TOOL};
+    if (state.range(1) > 0) {
+        const char* filter = state.range(1) == 1 ? "SYSTEM <> '1' and TYP = '2'" : "";
+        command.insert(command.end(), {"--find", "zzz", "--filter", filter});
+    }
+    command.push_back(dir);
+    runProcess({"/bin/cat", file}); // into the page cache
+    double tool = 0;
+    double cat = 0;
+    long peak = 0;
+    for (auto _ : state) {
+        const ProcessRun reference = runProcess({"/bin/cat", file});
+        const ProcessRun run = runProcess(command);
+        state.SetIterationTime(run.seconds);
+        tool += run.seconds;
+        cat += reference.seconds;
+        peak = std::max(peak, run.peakResidentKiB);
+    }
+    state.counters["cat_ms"] = 1000 * cat / static_cast<double>(state.iterations());
+    state.counters["over_cat"] = tool / cat;
+    state.counters["peak_resident_MB"] = static_cast<double>(peak) / 1024;
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -210,7 +314,24 @@ BENCHMARK(BM_LocateMiss)->Apply(sizes);
 BENCHMARK(BM_LocateMissCaseSensitiveWhole)->Apply(sizes);
 BENCHMARK(BM_MoveBy6)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_HeapPerRecord)->Apply(sizes)->Iterations(1);
+BENCHMARK(BM_ToolAgainstCat)
+    ->ArgsProduct({{1000, 100000, 1000000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc > 2 && std::string_view(argv[1]) == "--measure") {
+        const ProcessRun run = spawnAndWait({argv + 2, argv + argc}, -1);
+        std::printf("%.9f %ld\n", run.seconds, run.peakResidentKiB);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

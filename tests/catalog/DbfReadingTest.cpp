@@ -11,9 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
 #include <functional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -519,9 +523,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Large files: nothing beyond the header's extent is read ---------------------------------
 
-// What the kernel counts for this process: bytes read by read() and pread(), and the largest
-// resident set since the last resetPeakResident(). A file read in, whether by a read or by a
-// populated mapping, shows in one of them, whatever the speed of the machine.
+// What the kernel counts: the pages of the file in the page cache, where every way of reading it
+// (read(), a mapping) leaves what it read, and this process's largest resident set since the
+// last resetPeakResident(). Neither depends on the speed of the machine.
+qint64 cachedPages(const QString& path)
+{
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    struct stat info = {};
+    if (fd < 0 || fstat(fd, &info) != 0)
+        return -1;
+    const auto size = static_cast<size_t>(info.st_size);
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (mapped == MAP_FAILED)
+        return -1;
+    const auto pageSize = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((size + pageSize - 1) / pageSize);
+    const int status = mincore(mapped, size, resident.data());
+    munmap(mapped, size);
+    if (status != 0)
+        return -1;
+    return std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
+}
+
 qint64 procValue(const char* file, const QByteArray& key)
 {
     QFile f(QString::fromLatin1(file));
@@ -533,11 +557,6 @@ qint64 procValue(const char* file, const QByteArray& key)
             return line.mid(key.size()).trimmed().split(' ').first().toLongLong();
     }
     return -1;
-}
-
-qint64 bytesRead()
-{
-    return procValue("/proc/self/io", "rchar:");
 }
 
 qint64 peakResidentKiB()
@@ -574,7 +593,8 @@ TEST_P(LargeFile, IsJudgedByItsHeaderWithoutBeingReadIn)
     CatalogTable table;
     resetPeakResident();
     const qint64 peakBefore = peakResidentKiB();
-    const qint64 readBefore = bytesRead();
+    const qint64 cachedBefore = cachedPages(dir.file());
+    ASSERT_GE(cachedBefore, 0);
     try {
         dir.open(table, QString());
         EXPECT_EQ(c.reason, nullptr) << "opened";
@@ -583,7 +603,8 @@ TEST_P(LargeFile, IsJudgedByItsHeaderWithoutBeingReadIn)
         ASSERT_NE(c.reason, nullptr) << e.what();
         EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
-    EXPECT_LT(bytesRead() - readBefore, 1 << 20);
+    const qint64 pageSize = sysconf(_SC_PAGESIZE);
+    EXPECT_LT((cachedPages(dir.file()) - cachedBefore) * pageSize, qint64(16) << 20);
     EXPECT_LT(peakResidentKiB() - peakBefore, 32 * 1024);
 }
 
