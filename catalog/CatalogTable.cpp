@@ -384,11 +384,6 @@ void CatalogTable::setDatabaseName(const QString& directory)
     d->databaseName = directory;
 }
 
-bool CatalogTable::isReadOnly() const
-{
-    return true;
-}
-
 QString CatalogTable::filter() const
 {
     return d->filterText;
@@ -414,16 +409,6 @@ void CatalogTable::setFiltered(bool on)
     d->filtered = on;
     if (isActive())
         d->resetToStart();
-}
-
-CatalogTable::FilterOptions CatalogTable::filterOptions() const
-{
-    return {};
-}
-
-QString CatalogTable::indexName() const
-{
-    return {};
 }
 
 void CatalogTable::open()

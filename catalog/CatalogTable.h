@@ -28,12 +28,6 @@ public:
     };
     Q_DECLARE_FLAGS(LocateOptions, LocateOption)
 
-    enum class FilterOption {
-        CaseInsensitive = 0x1,
-        NoPartialCompare = 0x2,
-    };
-    Q_DECLARE_FLAGS(FilterOptions, FilterOption)
-
     explicit CatalogTable(QObject* parent = nullptr);
     ~CatalogTable() override;
 
@@ -42,15 +36,12 @@ public:
     void setTableName(const QString& name);
     QString databaseName() const; // the catalog directory; empty until start-up sets it
     void setDatabaseName(const QString& directory);
-    bool isReadOnly() const; // always true: nothing is ever written
     // Filter texts as FilterExpression reads them: "SYSTEM <> '1' and TYP = '2'",
     // "TOP = 'true'"; a blank SYSTEM or TYP compares as the 0 it reads as.
     QString filter() const;              // "TYP = '1'"
     void setFilter(const QString& text); // throws FilterError for text outside the language
     bool isFiltered() const;             // true
     void setFiltered(bool on);
-    FilterOptions filterOptions() const; // empty
-    QString indexName() const;           // empty: stored order
 
     // Opens databaseName()/tableName() (the file name matched ignoring letter case when it
     // does not exist as written). Throws CatalogError naming the precise reason.
@@ -103,4 +94,3 @@ private:
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(CatalogTable::LocateOptions)
-Q_DECLARE_OPERATORS_FOR_FLAGS(CatalogTable::FilterOptions)

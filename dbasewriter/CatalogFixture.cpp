@@ -2,6 +2,8 @@
 
 #include "dbasewriter/DbfWriter.h"
 
+#include <stdexcept>
+
 namespace {
 
 QString logical(bool value)
@@ -19,6 +21,27 @@ QList<DbfWriter::Field> catalogFields()
         {"SYSTEM", 'N', 2, 0},   {"TYP", 'N', 2, 0},    {"SETUP", 'L', 1, 0},
         {"TOP", 'L', 1, 0},
     };
+}
+
+int catalogColumnOffset(const QByteArray& name)
+{
+    int offset = 1; // the deletion flag
+    const QList<DbfWriter::Field> fields = catalogFields();
+    for (const DbfWriter::Field& field : fields) {
+        if (field.name == name)
+            return offset;
+        offset += field.length;
+    }
+    throw std::invalid_argument("no catalog column " + name.toStdString());
+}
+
+int catalogRecordLength()
+{
+    int length = 1;
+    const QList<DbfWriter::Field> fields = catalogFields();
+    for (const DbfWriter::Field& field : fields)
+        length += field.length;
+    return length;
 }
 
 DbfWriter catalogWriter(quint8 version)

@@ -23,6 +23,11 @@ struct CatalogEntry
 // The ten catalog columns in the order, kinds and widths the program expects.
 QList<DbfWriter::Field> catalogFields();
 
+// Where a column's bytes start in a record of catalogWriter(), counted from the record's
+// deletion flag, and the length of such a record; for code that stamps records by the byte.
+int catalogColumnOffset(const QByteArray& name);
+int catalogRecordLength();
+
 // A writer with the ten catalog columns (cp1252, language driver 0x57) and no records yet;
 // dBASE III+ unless another version byte is given.
 DbfWriter catalogWriter(quint8 version = 0x03);

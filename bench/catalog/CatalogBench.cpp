@@ -35,11 +35,11 @@ const char* const words[] = {"Adressbuch",  "Bildbetrachter", "Compiler", "Diske
                              "Utility",     "Virenscanner",   "Werkzeug", "Xmas",
                              "Yacht",       "Zeichnen"};
 
-// Field offsets of the catalog columns in the order writeCatalog() uses.
-constexpr int nameAt = 1;
-constexpr int systemAt = 1 + 30 + 30 + 5 + 254 + 128 + 30;
-constexpr int typAt = systemAt + 2;
-constexpr int topAt = typAt + 3;
+// Where the stamped columns stand in a record of the project's writer.
+const int nameAt = catalogColumnOffset("NAME");
+const int systemAt = catalogColumnOffset("SYSTEM");
+const int typAt = catalogColumnOffset("TYP");
+const int topAt = catalogColumnOffset("TOP");
 
 QString nameOf(int i)
 {
@@ -63,7 +63,7 @@ QString catalogDirectory(int records)
                       QString(), QStringLiteral("F"), QStringLiteral("F")});
     writer.setHeaderRecordCount(static_cast<quint32>(records)).setEndMarker(false);
     const QByteArray sample = writer.toBytes();
-    const qsizetype recordLength = 484;
+    const qsizetype recordLength = catalogRecordLength();
     const QByteArray header = sample.left(sample.size() - recordLength);
     const QByteArray templateRecord = sample.right(recordLength);
 

@@ -44,9 +44,9 @@ QString catalogDirectory()
                       QStringLiteral("F")});
     writer.setHeaderRecordCount(records).setEndMarker(false);
     const QByteArray sample = writer.toBytes();
-    constexpr qsizetype recordLength = 1 + 30 + 30 + 5 + 254 + 128 + 30 + 2 + 2 + 1 + 1;
-    constexpr qsizetype systemAt = 1 + 30 + 30 + 5 + 254 + 128 + 30;
-    constexpr qsizetype typAt = systemAt + 2;
+    const qsizetype recordLength = catalogRecordLength();
+    const qsizetype systemAt = catalogColumnOffset("SYSTEM");
+    const qsizetype typAt = catalogColumnOffset("TYP");
     const QByteArray header = sample.left(sample.size() - recordLength);
     const QByteArray templateRecord = sample.right(recordLength);
 
@@ -58,7 +58,7 @@ QString catalogDirectory()
     for (int i = 0; i < records; ++i) {
         QByteArray record = templateRecord;
         const QByteArray name = QByteArray("Programm ") + QByteArray::number(i);
-        record.replace(1, name.size(), name);
+        record.replace(catalogColumnOffset("NAME"), name.size(), name);
         record[systemAt + 1] = static_cast<char>('1' + i % 3);
         record[typAt + 1] = static_cast<char>('1' + i % 4);
         chunk += record;

@@ -104,11 +104,8 @@ TEST(CatalogTable, FieldObjectsAndSettings)
     CatalogTable table;
     EXPECT_EQ(table.tableName(), QStringLiteral("programm.DBF"));
     EXPECT_TRUE(table.databaseName().isEmpty());
-    EXPECT_TRUE(table.isReadOnly());
     EXPECT_EQ(table.filter(), QStringLiteral("TYP = '1'"));
     EXPECT_TRUE(table.isFiltered());
-    EXPECT_EQ(table.filterOptions(), CatalogTable::FilterOptions());
-    EXPECT_TRUE(table.indexName().isEmpty());
     EXPECT_FALSE(table.isActive());
 
     const QStringList expected = {"NAME", "AUTOR",  "VERSION", "BESCHR", "PFAD",

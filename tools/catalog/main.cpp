@@ -6,6 +6,8 @@
 #include "tools/catalog/TerminalText.h"
 
 #include <QByteArray>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,20 @@ const char usageText[] =
     "       veltrana-catalog --dump [--filter TEXT] DIR\n"
     "       veltrana-catalog --find KEY [--whole] [--case] [--filter TEXT] DIR\n";
 
+const char helpText[] =
+    "\n"
+    "Opens DIR/programm.DBF as the program does and says why when that fails.\n"
+    "  DIR            the file, its record count, code page and entries per tab\n"
+    "  --dump         every record of the view, one per line, columns separated by tabs\n"
+    "  --find KEY     the first record of the view whose NAME begins with KEY, with its\n"
+    "                 position; exit status 1 when there is none\n"
+    "  --whole        KEY must be the whole NAME\n"
+    "  --case         letter case counts\n"
+    "  --filter TEXT  the view's filter text instead of the first tab's (\"\" for none)\n"
+    "  --help, --version\n"
+    "Control characters in values are printed as \\t, \\n, \\r, \\\\ and \\xHH.\n"
+    "Exit status: 0 done, 1 not found, 2 the catalog does not open, 64 usage.\n";
+
 enum class Mode { Summary, Dump, Find };
 
 struct Request
@@ -38,54 +54,40 @@ struct Request
     bool caseSensitive = false;
 };
 
-// Returns nothing when the command line is not one of the three forms.
-std::optional<Request> parseArguments(const QStringList& args)
+// The three forms on top of Qt's parser, which knows "--" and option values; the usage text
+// stays the one scripts have always matched. Returns nothing when the command line is not one
+// of the three forms.
+std::optional<Request> parseArguments(QCommandLineParser& parser, const QStringList& args)
 {
-    Request request;
-    bool haveDirectory = false;
-    bool modeSet = false;
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args.at(i);
-        const auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            return args.at(++i);
-        };
-        if (!optionsEnded && arg == QLatin1String("--")) {
-            optionsEnded = true;
-        } else if (!optionsEnded && arg == QLatin1String("--dump")) {
-            if (modeSet)
-                return std::nullopt;
-            request.mode = Mode::Dump;
-            modeSet = true;
-        } else if (!optionsEnded && arg == QLatin1String("--find")) {
-            const std::optional<QString> key = value();
-            if (modeSet || !key)
-                return std::nullopt;
-            request.mode = Mode::Find;
-            request.key = *key;
-            modeSet = true;
-        } else if (!optionsEnded && arg == QLatin1String("--filter")) {
-            const std::optional<QString> text = value();
-            if (!text || request.filter)
-                return std::nullopt;
-            request.filter = *text;
-        } else if (!optionsEnded && arg == QLatin1String("--whole")) {
-            request.whole = true;
-        } else if (!optionsEnded && arg == QLatin1String("--case")) {
-            request.caseSensitive = true;
-        } else if (!optionsEnded && arg.startsWith(u'-') && arg.size() > 1) {
-            return std::nullopt;
-        } else {
-            if (haveDirectory)
-                return std::nullopt;
-            request.directory = arg;
-            haveDirectory = true;
-        }
-    }
-    if (!haveDirectory)
+    const QCommandLineOption dump(QStringLiteral("dump"));
+    const QCommandLineOption find(QStringLiteral("find"), QString(), QStringLiteral("KEY"));
+    const QCommandLineOption filter(QStringLiteral("filter"), QString(), QStringLiteral("TEXT"));
+    const QCommandLineOption whole(QStringLiteral("whole"));
+    const QCommandLineOption caseSensitive(QStringLiteral("case"));
+    parser.addOptions({dump, find, filter, whole, caseSensitive});
+    if (!parser.parse(QStringList{QStringLiteral("veltrana-catalog")} + args))
         return std::nullopt;
+
+    const QStringList directories = parser.positionalArguments();
+    const QStringList keys = parser.values(find);
+    const QStringList filters = parser.values(filter);
+    if (directories.size() != 1 || keys.size() > 1 || filters.size() > 1)
+        return std::nullopt;
+
+    Request request;
+    request.directory = directories.first();
+    if (parser.isSet(dump) && parser.isSet(find))
+        return std::nullopt;
+    if (parser.isSet(dump))
+        request.mode = Mode::Dump;
+    if (parser.isSet(find)) {
+        request.mode = Mode::Find;
+        request.key = keys.first();
+    }
+    if (!filters.isEmpty())
+        request.filter = filters.first();
+    request.whole = parser.isSet(whole);
+    request.caseSensitive = parser.isSet(caseSensitive);
     if (request.mode != Mode::Find && (request.whole || request.caseSensitive))
         return std::nullopt;
     if (request.mode == Mode::Summary && request.filter)
@@ -192,15 +194,23 @@ int run(const Request& request)
 
 int main(int argc, char** argv)
 {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("veltrana-catalog"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELTRANA_VERSION));
+    const QStringList args = QCoreApplication::arguments().mid(1);
+
     if (args.size() == 1 &&
         (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
         std::fputs(usageText, stdout);
+        std::fputs(helpText, stdout);
         return Success;
     }
-    const std::optional<Request> request = parseArguments(args);
+    if (args.size() == 1 && args.first() == QLatin1String("--version")) {
+        std::printf("veltrana-catalog %s\n", VELTRANA_VERSION);
+        return Success;
+    }
+    QCommandLineParser parser;
+    const std::optional<Request> request = parseArguments(parser, args);
     if (!request) {
         std::fputs(usageText, stderr);
         return Usage;

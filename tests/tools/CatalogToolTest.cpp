@@ -188,7 +188,27 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"find_without_key", {"DIR", "--find"}, 64, "", "usage:"},
         ToolCase{"whole_without_find", {"--dump", "--whole", "DIR"}, 64, "", "usage:"},
         ToolCase{"filter_without_mode", {"--filter", "", "DIR"}, 64, "", "usage:"},
-        ToolCase{"dump_and_find", {"--dump", "--find", "x", "DIR"}, 64, "", "usage:"}),
+        ToolCase{"dump_and_find", {"--dump", "--find", "x", "DIR"}, 64, "", "usage:"},
+        ToolCase{
+            "filter_twice", {"--dump", "--filter", "", "--filter", "", "DIR"}, 64, "", "usage:"},
+        ToolCase{
+            "options_end_before_the_directory", {"--dump", "--", "DIR"}, 0, textLine + tableLine}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST(CatalogTool, HelpAndVersionGoToStandardOutput)
+{
+    const ToolResult help = runTool({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage: veltrana-catalog DIR\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("Exit status: 0 done, 1 not found, 2 the catalog does not open, 64 "
+                            "usage."),
+              std::string::npos);
+    EXPECT_EQ(help.err, "");
+
+    const ToolResult version = runTool({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("veltrana-catalog ", 0), 0u) << version.out;
+    EXPECT_EQ(version.err, "");
+}
 
 } // namespace
