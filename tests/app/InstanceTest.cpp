@@ -19,6 +19,14 @@ namespace {
 
 constexpr int processTimeoutMs = 30000;
 
+QProcessEnvironment defaultEnvironment(const QString& runtime)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    return env;
+}
+
 // One user's private runtime folder and the disc folders the copies of the program run from.
 class Session
 {
@@ -45,24 +53,25 @@ public:
         return path;
     }
 
-    QProcess* start(const QString& executable)
+    // What the copies started from now on find in their environment.
+    QProcessEnvironment& environment() { return m_environment; }
+
+    QProcess* start(const QString& executable,
+                    QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
     {
         auto* process = new QProcess(&m_owner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
-        process->setProcessEnvironment(env);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->setProcessEnvironment(m_environment);
+        process->setProcessChannelMode(channels);
         process->start(executable, {});
         process->waitForStarted();
         return process;
     }
 
     // The process that holds the instance lock of a default title, 0 when none.
-    qint64 lockHolder(const QString& title) const
+    qint64 lockHolder(const QString& title) const { return lockHolder(title, runtime()); }
+    static qint64 lockHolder(const QString& title, const QString& directory)
     {
-        QLockFile lock(runtime() + QStringLiteral("/veltrana-instance-") + title +
-                       QStringLiteral(".lock"));
+        QLockFile lock(InstanceLock::filePath(directory, title));
         qint64 pid = 0;
         QString host, app;
         if (!lock.getLockInfo(&pid, &host, &app))
@@ -87,6 +96,7 @@ public:
 
 private:
     QTemporaryDir m_runtime;
+    QProcessEnvironment m_environment = defaultEnvironment(m_runtime.path());
     std::vector<std::unique_ptr<QTemporaryDir>> m_discs;
     QObject m_owner;
 };
@@ -105,6 +115,8 @@ private Q_SLOTS:
     void namesRunSideBySide_data();
     void namesRunSideBySide();
     void killedFirstLeavesNoStaleLock();
+    void runtimeFolderMustBePrivate_data();
+    void runtimeFolderMustBePrivate();
     void otherNamesStayReachableWhenOneIsKilled();
 };
 
@@ -188,6 +200,11 @@ void InstanceTest::namesRunSideBySide_data()
                                                  << "Veltrana" << true;
     QTest::newRow("later letters' case differs") << "veltrana"
                                                  << "vELTRANA.x" << false;
+    // The longest names a file system takes.
+    const QString longName = QString(239, u'v') + u'x';
+    QTest::newRow("same name of 240 characters") << longName << longName << false;
+    QTest::newRow("names of 240 characters, the last differs")
+        << longName << QString(longName).replace(239, 1, u'y') << true;
 }
 
 void InstanceTest::namesRunSideBySide()
@@ -227,6 +244,63 @@ void InstanceTest::killedFirstLeavesNoStaleLock()
     QTRY_COMPARE_WITH_TIMEOUT(session.lockHolder(QStringLiteral("veltrana")), next->processId(),
                               processTimeoutMs);
     QCOMPARE(next->state(), QProcess::Running);
+}
+
+void InstanceTest::runtimeFolderMustBePrivate_data()
+{
+    QTest::addColumn<QString>("session");     // "unset", "open to others"
+    QTest::addColumn<bool>("fallbackUsable"); // else one is there, open to others
+    QTest::newRow("no session folder") << "unset" << true;
+    QTest::newRow("session folder open to others") << "open to others" << true;
+    QTest::newRow("no private folder at all") << "unset" << false;
+}
+
+void InstanceTest::runtimeFolderMustBePrivate()
+{
+    QFETCH(QString, session);
+    QFETCH(bool, fallbackUsable);
+    Session s;
+    const QString cache = s.runtime() + QStringLiteral("/cache");
+    const QString fallback = cache + QStringLiteral("/veltrana-runtime");
+    if (!fallbackUsable) {
+        QVERIFY(QDir().mkpath(fallback));
+        QVERIFY(QFile::setPermissions(fallback, QFile::Permissions(0x7755)));
+    }
+    s.environment().insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+    if (session == u"unset") {
+        s.environment().remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    } else {
+        const QString open = s.runtime() + QStringLiteral("/open");
+        QVERIFY(QDir().mkpath(open));
+        QVERIFY(QFile::setPermissions(open, QFile::Permissions(0x7755)));
+        s.environment().insert(QStringLiteral("XDG_RUNTIME_DIR"), open);
+    }
+    const QString program = s.install(QStringLiteral("veltrana"));
+    QProcess* first = s.start(program, QProcess::SeparateChannels);
+    if (fallbackUsable)
+        QTRY_COMPARE_WITH_TIMEOUT(Session::lockHolder(QStringLiteral("veltrana"), fallback),
+                                  first->processId(), processTimeoutMs);
+
+    QProcess* second = s.start(program, QProcess::SeparateChannels);
+
+    const QByteArray warning = "there is no private folder for its lock";
+    QHash<QProcess*, QByteArray> said;
+    const auto saysWarning = [&said, &warning](QProcess* p) {
+        said[p] += p->readAllStandardError();
+        return said[p].contains(warning);
+    };
+    if (fallbackUsable) {
+        QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, processTimeoutMs);
+        QCOMPARE(second->exitCode(), 0);
+        QVERIFY(!saysWarning(first));
+        QVERIFY(!saysWarning(second));
+    } else {
+        // The rule cannot be kept, and both copies say so.
+        QTRY_VERIFY_WITH_TIMEOUT(saysWarning(first), processTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(saysWarning(second), processTimeoutMs);
+        QCOMPARE(second->state(), QProcess::Running);
+    }
+    QCOMPARE(first->state(), QProcess::Running);
 }
 
 void InstanceTest::otherNamesStayReachableWhenOneIsKilled()
