@@ -1,5 +1,7 @@
 #include "platform/InstanceChannel.h"
 
+#include "InstanceFileName.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,52 +16,80 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 const QByteArray requestVerb = QByteArrayLiteral("activate ");
 const QByteArray foundAnswer = QByteArrayLiteral("found\n");
-constexpr int clientTimeoutMs = 2000; // a client that says nothing in time is dropped
-constexpr int answerTimeoutMs = 1000; // then the next instance is asked
-constexpr int retryPauseMs = 50;
+const QString socketKind = QStringLiteral("veltrana-window-");
+const QString socketSuffix = QStringLiteral(".sock");
+constexpr qint64 retryPauseMs = 50;
 
 std::atomic<int> nextSerial{0};
 
-// Titles are compared ignoring case, so the sockets are named by the lower-case title; hex
-// keeps any character of a title out of the file name.
+// Titles are compared ignoring case, so the sockets are named by the lower-case title.
 QString socketPrefix(const QString& title)
 {
-    return QStringLiteral("veltrana-window-") +
-           QString::fromLatin1(title.toLower().toUtf8().toHex()) + u'-';
+    return socketKind + InstanceFileName::of(title.toLower()) + u'-';
 }
 
-// The process id in a socket's name, 0 when the name carries none.
-qint64 ownerPid(const QString& fileName, const QString& prefix)
+// The process id in a socket's name, 0 when the name is not one of a channel's sockets.
+qint64 ownerPid(const QString& fileName)
 {
-    const QString rest = fileName.mid(prefix.size());
-    bool ok = false;
-    const qint64 pid = rest.left(rest.indexOf(u'-')).toLongLong(&ok);
-    return ok && pid > 0 ? pid : 0;
+    if (!fileName.startsWith(socketKind) || !fileName.endsWith(socketSuffix))
+        return 0;
+    // kind (two parts), title prefix, title hash, process id, serial
+    const QStringList parts = fileName.chopped(socketSuffix.size()).split(u'-');
+    if (parts.size() != 6)
+        return 0;
+    bool pidOk = false;
+    bool serialOk = false;
+    const qint64 pid = parts.at(4).toLongLong(&pidOk);
+    parts.at(5).toInt(&serialOk);
+    return pidOk && serialOk && pid > 0 ? pid : 0;
 }
 
 // A socket nobody listens on any more, left by an instance that was killed. Only files of
 // this user whose process is gone are removed; a live process's socket is never touched.
-void removeIfDead(const QString& path, const QString& prefix)
+void removeIfDead(const QFileInfo& info)
 {
-    const QFileInfo info(path);
-    const qint64 pid = ownerPid(info.fileName(), prefix);
-    if (pid == 0 || info.ownerId() != ::getuid())
+    const qint64 pid = ownerPid(info.fileName());
+    if (pid == 0 || info.ownerId() != ::geteuid())
         return;
     if (::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH)
-        QFile::remove(path);
+        QFile::remove(info.absoluteFilePath());
+}
+
+// The socket's identity, so that a file made in its place is told from it; 0 when none.
+quint64 socketInode(const QString& path)
+{
+    struct stat info
+    {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISSOCK(info.st_mode))
+        return 0;
+    return info.st_ino;
+}
+
+// The folder is the user's own already; this keeps the rule should its mode ever be wrong.
+bool fromThisUser(const QLocalSocket& socket)
+{
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    return ::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer,
+                        &size) == 0 &&
+           peer.uid == ::geteuid();
 }
 
 enum class Reply { Found, Refused, Silent };
 
-Reply ask(const QString& path, const QString& title, const QDeadlineTimer& deadline)
+Reply ask(const QString& path, const QString& title, const QDeadlineTimer& deadline,
+          std::chrono::milliseconds answerTimeout)
 {
-    const auto wait = [&deadline] {
-        return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, answerTimeoutMs));
+    const auto wait = [&deadline, answerTimeout] {
+        return static_cast<int>(
+            std::clamp<qint64>(deadline.remainingTime(), 0, answerTimeout.count()));
     };
     QLocalSocket socket;
     socket.connectToServer(path);
@@ -84,9 +114,13 @@ InstanceChannel::InstanceChannel(const QString& title, QObject* parent)
     : QObject(parent)
     , m_title(title)
     , m_server(new QLocalServer(this))
+    , m_watch(new QTimer(this))
+    , m_serial(nextSerial++)
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &InstanceChannel::accept);
+    m_watch->setInterval(std::chrono::seconds(1));
+    connect(m_watch, &QTimer::timeout, this, &InstanceChannel::watch);
 }
 
 InstanceChannel::~InstanceChannel() = default;
@@ -95,21 +129,21 @@ QString InstanceChannel::socketPath(const QString& directory, const QString& tit
                                     int serial)
 {
     return directory + u'/' + socketPrefix(title) + QString::number(pid) + u'-' +
-           QString::number(serial) + QStringLiteral(".sock");
+           QString::number(serial) + socketSuffix;
 }
 
 QStringList InstanceChannel::candidates(const QString& directory, const QString& title)
 {
     if (directory.isEmpty())
         return {};
-    const QString prefix = socketPrefix(title);
     // Sockets count as system entries; a plain file left in a socket's place is tried too,
     // refuses, and is cleared away like any dead socket.
-    const QFileInfoList entries = QDir(directory).entryInfoList(
-        {prefix + QStringLiteral("*.sock")}, QDir::System | QDir::Files | QDir::Hidden, QDir::Time);
+    const QFileInfoList entries =
+        QDir(directory).entryInfoList({socketPrefix(title) + u'*' + socketSuffix},
+                                      QDir::System | QDir::Files | QDir::Hidden, QDir::Time);
     QStringList paths;
     for (const QFileInfo& entry : entries) {
-        if (ownerPid(entry.fileName(), prefix) != 0)
+        if (ownerPid(entry.fileName()) != 0)
             paths << entry.absoluteFilePath();
     }
     return paths;
@@ -117,14 +151,53 @@ QStringList InstanceChannel::candidates(const QString& directory, const QString&
 
 bool InstanceChannel::listen(const QString& directory)
 {
+    m_directory = directory;
     if (directory.isEmpty())
         return false;
+    // Every killed instance leaves its socket behind, whatever its title.
+    const QFileInfoList entries = QDir(directory).entryInfoList(
+        {socketKind + u'*' + socketSuffix}, QDir::System | QDir::Files | QDir::Hidden);
+    for (const QFileInfo& entry : entries)
+        removeIfDead(entry);
+    const bool listening = listenAgain();
+    if (!listening)
+        qWarning("Later starts cannot bring this window forward: %ls.",
+                 qUtf16Printable(m_server->errorString()));
+    m_watch->start();
+    return listening;
+}
+
+bool InstanceChannel::listenAgain()
+{
+    m_server->close();
     const QString path =
-        socketPath(directory, m_title, QCoreApplication::applicationPid(), nextSerial++);
-    // The name carries this process's id, so whatever is left there belongs to a process
-    // that has ended.
+        socketPath(m_directory, m_title, QCoreApplication::applicationPid(), m_serial);
+    // The name carries this process's id, so whatever is left there belongs to this channel
+    // or to a process that has ended.
     QLocalServer::removeServer(path);
-    return m_server->listen(path);
+    if (!m_server->listen(path))
+        return false;
+    m_socketInode = socketInode(path);
+    return true;
+}
+
+void InstanceChannel::watch()
+{
+    // The server stops for good when accepting fails, and a removed file cannot be reached.
+    if (m_server->isListening() && m_socketInode != 0 &&
+        socketInode(m_server->fullServerName()) == m_socketInode)
+        return;
+    listenAgain();
+}
+
+std::chrono::milliseconds InstanceChannel::watchInterval() const
+{
+    return m_watch->intervalAsDuration();
+}
+
+void InstanceChannel::setWatchInterval(std::chrono::milliseconds interval)
+{
+    m_watch->setInterval(interval);
 }
 
 QString InstanceChannel::serverPath() const
@@ -137,20 +210,41 @@ bool InstanceChannel::isListening() const
     return m_server->isListening();
 }
 
+int InstanceChannel::clientCount() const
+{
+    return static_cast<int>(std::count_if(m_clients.begin(), m_clients.end(),
+                                          [](const QPointer<QLocalSocket>& c) { return c; }));
+}
+
 void InstanceChannel::accept()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        if (!fromThisUser(*socket)) {
+            drop(socket);
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-        QTimer::singleShot(clientTimeoutMs, socket, [socket] { socket->abort(); });
+        QTimer::singleShot(m_idleTimeout, socket, [this, socket] { drop(socket); });
+        m_clients.removeAll(nullptr);
+        m_clients.append(socket);
+        while (m_clients.size() > std::max(m_maxClients, 1))
+            drop(m_clients.first());
     }
+}
+
+void InstanceChannel::drop(QLocalSocket* socket)
+{
+    m_clients.removeAll(socket);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void InstanceChannel::readFrom(QLocalSocket* socket)
 {
     if (socket->bytesAvailable() > maxMessageSize ||
         (!socket->canReadLine() && socket->bytesAvailable() >= maxMessageSize)) {
-        socket->abort();
+        drop(socket);
         return;
     }
     if (!socket->canReadLine())
@@ -165,9 +259,10 @@ void InstanceChannel::readFrom(QLocalSocket* socket)
                 title.compare(m_title, Qt::CaseInsensitive) == 0;
     }
     if (!valid) {
-        socket->abort();
+        drop(socket);
         return;
     }
+    m_clients.removeAll(socket); // answered: it no longer holds a place
     socket->write(foundAnswer);
     socket->flush();
     socket->disconnectFromServer();
@@ -175,12 +270,13 @@ void InstanceChannel::readFrom(QLocalSocket* socket)
 }
 
 InstanceChannel::Lookup InstanceChannel::requestActivation(const QString& title,
-                                                           const QString& directory, int timeoutMs)
+                                                           const QString& directory,
+                                                           std::chrono::milliseconds timeout,
+                                                           std::chrono::milliseconds answerTimeout)
 {
     if (directory.isEmpty())
         return Lookup::NotFound;
-    const QDeadlineTimer deadline(timeoutMs);
-    const QString prefix = socketPrefix(title);
+    const QDeadlineTimer deadline(timeout);
     QStringList asked; // a busy instance gets no duplicate requests
     while (!deadline.hasExpired()) {
         const QStringList paths = candidates(directory, title);
@@ -189,11 +285,11 @@ InstanceChannel::Lookup InstanceChannel::requestActivation(const QString& title,
                 continue;
             if (deadline.hasExpired())
                 return Lookup::NotFound;
-            switch (ask(path, title, deadline)) {
+            switch (ask(path, title, deadline, answerTimeout)) {
             case Reply::Found:
                 return Lookup::Found;
             case Reply::Refused:
-                removeIfDead(path, prefix);
+                removeIfDead(QFileInfo(path));
                 break;
             case Reply::Silent:
                 asked << path;

@@ -1,17 +1,27 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 // The per-user channel through which a starting instance finds a running instance's window
 // by its title (ignoring case) and asks it to come forward. Every running instance answers on
 // a socket of its own in the user's private runtime folder, so copies under other file names
-// stay reachable whichever of them ends first. The sockets are owner-only; a malformed message
-// is dropped without an answer.
+// stay reachable whichever of them ends first. The sockets are owner-only and a peer of
+// another user is dropped; a malformed message is dropped without an answer.
+//
+// A client holds one of a few places only as long as it takes to send a request: a client
+// that stays silent is dropped after a short time, and when all places are taken, the oldest
+// client makes way for the newest. Should the socket go away (its file removed, or the server
+// stopped by an error), the channel listens again on a new one.
 class InstanceChannel : public QObject
 {
     Q_OBJECT
@@ -22,22 +32,39 @@ public:
     explicit InstanceChannel(const QString& title, QObject* parent = nullptr);
     ~InstanceChannel() override;
 
-    // Starts answering lookups for the title. False when there is no runtime folder or the
-    // socket cannot be made.
+    // Starts answering lookups for the title, after clearing away the sockets that ended
+    // instances left in the folder. False when there is no runtime folder or the socket
+    // cannot be made.
     bool listen(const QString& directory);
     bool isListening() const;
     // Where this channel answers; empty while it does not listen.
     QString serverPath() const;
 
+    // How long a client may stay silent before it is dropped.
+    std::chrono::milliseconds idleTimeout() const { return m_idleTimeout; }
+    void setIdleTimeout(std::chrono::milliseconds timeout) { m_idleTimeout = timeout; }
+    // How many clients are served at once.
+    int maxClients() const { return m_maxClients; }
+    void setMaxClients(int count) { m_maxClients = count; }
+    // How often the channel checks that its socket is still there.
+    std::chrono::milliseconds watchInterval() const;
+    void setWatchInterval(std::chrono::milliseconds interval);
+    // The clients connected at this moment.
+    int clientCount() const;
+
     // Asks one running instance that answers for the title to come forward, trying the newest
     // first. An instance takes its lock before it listens, so while none answers the lookup is
-    // tried again until the time is up. Each instance is asked at most once.
-    static Lookup requestActivation(const QString& title, const QString& directory,
-                                    int timeoutMs = 3000);
+    // tried again until the time is up. Each instance is asked at most once, and waited for at
+    // most answerTimeout.
+    static Lookup
+    requestActivation(const QString& title, const QString& directory,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(3),
+                      std::chrono::milliseconds answerTimeout = std::chrono::seconds(1));
 
     // The sockets of the instances that may answer for the title, newest first.
     static QStringList candidates(const QString& directory, const QString& title);
     // The socket a process's channel uses; serial tells several channels of one process apart.
+    // Its length does not grow with the title's.
     static QString socketPath(const QString& directory, const QString& title, qint64 pid,
                               int serial);
     static constexpr qsizetype maxMessageSize = 256;
@@ -46,9 +73,19 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
+    bool listenAgain();
+    void watch();
     void accept();
     void readFrom(QLocalSocket* socket);
+    void drop(QLocalSocket* socket);
 
     QString m_title;
+    QString m_directory;
     QLocalServer* m_server;
+    QTimer* m_watch;
+    QList<QPointer<QLocalSocket>> m_clients; // oldest first
+    int m_serial;
+    quint64 m_socketInode = 0;
+    std::chrono::milliseconds m_idleTimeout = std::chrono::seconds(1);
+    int m_maxClients = 16;
 };

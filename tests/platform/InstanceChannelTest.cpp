@@ -2,8 +2,11 @@
 
 #include "platform/InstanceLock.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,19 +15,24 @@
 #include <fcntl.h>
 #include <future>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
+
+using namespace std::chrono_literals;
 
 // Runs the blocking client in a thread of its own, so this thread's event loop serves the
 // channel meanwhile.
 static InstanceChannel::Lookup lookUp(const QString& title, const QString& directory,
-                                      int timeoutMs = 5000)
+                                      std::chrono::milliseconds timeout = std::chrono::seconds(5))
 {
-    auto result = std::async(std::launch::async, [title, directory, timeoutMs] {
-        return InstanceChannel::requestActivation(title, directory, timeoutMs);
+    auto result = std::async(std::launch::async, [title, directory, timeout] {
+        return InstanceChannel::requestActivation(title, directory, timeout);
     });
     while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -63,6 +71,50 @@ static QByteArray sendRaw(const QString& path, const QByteArray& bytes)
     return result.get();
 }
 
+// Bound, but nobody listens: what a process killed with SIGKILL leaves behind.
+static bool leaveSocket(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || size_t(name.size()) >= sizeof(address.sun_path))
+        return false;
+    std::copy(name.begin(), name.end(), address.sun_path);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return bound;
+}
+
+// The number just above the highest descriptor this process has open.
+static rlim_t descriptorsInUse()
+{
+    rlim_t highest = 0;
+    const QStringList names = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files);
+    for (const QString& name : names)
+        highest = std::max(highest, name.toULong());
+    return highest + 1;
+}
+
+// Lowers this process's descriptor limit for a while, as in a process with many files open.
+class DescriptorLimit
+{
+public:
+    explicit DescriptorLimit(rlim_t limit)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = limit;
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+    DescriptorLimit(const DescriptorLimit&) = delete;
+    DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+};
+
 class InstanceChannelTest : public QObject
 {
     Q_OBJECT
@@ -72,33 +124,48 @@ private Q_SLOTS:
     void lookupByTitle();
     void malformedMessagesAreDropped_data();
     void malformedMessagesAreDropped();
+    void floodOfIdleClientsLeavesTheChannelServing();
+    void channelListensAgainAfterItStopped_data();
+    void channelListensAgainAfterItStopped();
+    void deadSocketsAreClearedOnListening();
+    void peerOfAnotherUserIsDropped();
     void everyInstanceAnswersNewestFirst();
     void deadInstancesAreSkipped_data();
     void deadInstancesAreSkipped();
     void lateListenerIsFoundWithinTheTime();
-    void lockIsPerNameWithRegardToCase();
+    void lockIsPerName_data();
+    void lockIsPerName();
+    void lockWithoutRuntimeFolderSaysSo();
 };
 
 void InstanceChannelTest::lookupByTitle_data()
 {
+    QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("asked");
     QTest::addColumn<bool>("found");
-    QTest::newRow("same title") << "Veltrana" << true;
-    QTest::newRow("case ignored") << "VELTRANA" << true;
-    QTest::newRow("other title") << "Katalog" << false;
+    const QString veltrana = QStringLiteral("Veltrana");
+    QTest::newRow("same title") << veltrana << "Veltrana" << true;
+    QTest::newRow("case ignored") << veltrana << "VELTRANA" << true;
+    QTest::newRow("other title") << veltrana << "Katalog" << false;
+    // An executable's name may take up all of a file name's 255 bytes.
+    const QString longTitle = QString(239, u'k') + u'x';
+    QTest::newRow("240 characters") << longTitle << longTitle.toUpper() << true;
+    QTest::newRow("240 characters, the last one differs")
+        << longTitle << QString(longTitle).replace(239, 1, u'y') << false;
 }
 
 void InstanceChannelTest::lookupByTitle()
 {
+    QFETCH(QString, title);
     QFETCH(QString, asked);
     QFETCH(bool, found);
     QTemporaryDir dir;
-    InstanceChannel channel(QStringLiteral("Veltrana"));
+    InstanceChannel channel(title);
     QVERIFY(channel.listen(dir.path()));
     QSignalSpy spy(&channel, &InstanceChannel::activationRequested);
 
     // A lookup that finds nothing waits for a late listener; a short time keeps the test fast.
-    const InstanceChannel::Lookup result = lookUp(asked, dir.path(), found ? 5000 : 300);
+    const InstanceChannel::Lookup result = lookUp(asked, dir.path(), found ? 5s : 300ms);
 
     QCOMPARE(result == InstanceChannel::Lookup::Found, found);
     QCOMPARE(spy.count(), found ? 1 : 0);
@@ -122,6 +189,7 @@ void InstanceChannelTest::malformedMessagesAreDropped()
     QFETCH(QByteArray, message);
     QTemporaryDir dir;
     InstanceChannel channel(QStringLiteral("Veltrana"));
+    channel.setIdleTimeout(100ms); // a message without its line end is waited for that long
     QVERIFY(channel.listen(dir.path()));
     QSignalSpy spy(&channel, &InstanceChannel::activationRequested);
 
@@ -132,6 +200,144 @@ void InstanceChannelTest::malformedMessagesAreDropped()
     // The channel goes on serving.
     QVERIFY(lookUp(QStringLiteral("Veltrana"), dir.path()) == InstanceChannel::Lookup::Found);
     QCOMPARE(spy.count(), 1);
+}
+
+void InstanceChannelTest::floodOfIdleClientsLeavesTheChannelServing()
+{
+    QTemporaryDir dir;
+    InstanceChannel channel(QStringLiteral("Veltrana"));
+    channel.setIdleTimeout(1h); // only the bound on the places acts here
+    QVERIFY(channel.listen(dir.path()));
+    const QString path = channel.serverPath();
+    QProcess flood;
+    flood.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    flood.start(QStringLiteral(INSTANCE_DRIVER), {QStringLiteral("flood"), path, "500"});
+    QVERIFY(flood.waitForStarted());
+    // Too few descriptors for a channel that keeps every client it accepts.
+    const DescriptorLimit limit(descriptorsInUse() + 3 * rlim_t(channel.maxClients()));
+
+    QTRY_VERIFY_WITH_TIMEOUT(flood.canReadLine(), 30000);
+
+    QCOMPARE(flood.readLine().trimmed(), QByteArray("connected 500"));
+    QVERIFY(channel.clientCount() <= channel.maxClients());
+    QCOMPARE(channel.serverPath(), path);
+    QSignalSpy spy(&channel, &InstanceChannel::activationRequested);
+    QVERIFY(lookUp(QStringLiteral("Veltrana"), dir.path()) == InstanceChannel::Lookup::Found);
+    QCOMPARE(spy.count(), 1);
+    flood.closeWriteChannel();
+    QVERIFY(flood.waitForFinished());
+}
+
+void InstanceChannelTest::channelListensAgainAfterItStopped_data()
+{
+    QTest::addColumn<bool>("runOutOfDescriptors");
+    QTest::newRow("socket file removed") << false;
+    QTest::newRow("no descriptor left to accept a client with") << true;
+}
+
+void InstanceChannelTest::channelListensAgainAfterItStopped()
+{
+    QFETCH(bool, runOutOfDescriptors);
+    QTemporaryDir dir;
+    InstanceChannel channel(QStringLiteral("Veltrana"));
+    channel.setWatchInterval(20ms);
+    QVERIFY(channel.listen(dir.path()));
+    const QString path = channel.serverPath();
+    if (runOutOfDescriptors) {
+        const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(client >= 0);
+        std::vector<int> taken;
+        {
+            const DescriptorLimit limit(descriptorsInUse());
+            for (int fd = ::dup(client); fd >= 0; fd = ::dup(client))
+                taken.push_back(fd);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const QByteArray name = QFile::encodeName(path);
+            std::copy(name.begin(), name.end(), address.sun_path);
+            QCOMPARE(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+            // Accepting the client fails, and the server stops.
+            QTRY_VERIFY(!channel.isListening());
+        }
+        for (const int fd : taken)
+            ::close(fd);
+        ::close(client);
+    } else {
+        QVERIFY(QFile::remove(path));
+    }
+    QSignalSpy spy(&channel, &InstanceChannel::activationRequested);
+
+    QVERIFY(lookUp(QStringLiteral("Veltrana"), dir.path()) == InstanceChannel::Lookup::Found);
+
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(channel.isListening());
+    QCOMPARE(InstanceChannel::candidates(dir.path(), QStringLiteral("Veltrana")),
+             QStringList{channel.serverPath()});
+}
+
+void InstanceChannelTest::deadSocketsAreClearedOnListening()
+{
+    QTemporaryDir dir;
+    // No process can carry the largest ids: killed instances of this title and of another.
+    const qint64 dead = 0x7fffffff;
+    const QString deadSame = InstanceChannel::socketPath(dir.path(), "Veltrana", dead, 0);
+    const QString deadOther = InstanceChannel::socketPath(dir.path(), "Katalog", dead - 1, 3);
+    const QString live = InstanceChannel::socketPath(dir.path(), "Katalog",
+                                                     QCoreApplication::applicationPid(), 1000);
+    const QString notAChannels = dir.filePath(QStringLiteral("veltrana-window-notes.sock"));
+    for (const QString& path : {deadSame, deadOther, live, notAChannels})
+        QVERIFY(leaveSocket(path));
+
+    InstanceChannel channel(QStringLiteral("Veltrana"));
+    QVERIFY(channel.listen(dir.path()));
+
+    QVERIFY(!QFileInfo::exists(deadSame));
+    QVERIFY(!QFileInfo::exists(deadOther));
+    QVERIFY(QFileInfo::exists(live));
+    QVERIFY(QFileInfo::exists(notAChannels));
+}
+
+void InstanceChannelTest::peerOfAnotherUserIsDropped()
+{
+    if (::geteuid() != 0)
+        QSKIP("taking on another user's identity needs root");
+    QTemporaryDir dir;
+    InstanceChannel channel(QStringLiteral("Veltrana"));
+    QVERIFY(channel.listen(dir.path()));
+    QSignalSpy spy(&channel, &InstanceChannel::activationRequested);
+    // The file modes would let the other user in; the peer's identity still keeps it out.
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::Permissions(0x7711)));
+    QVERIFY(::chmod(QFile::encodeName(channel.serverPath()).constData(), 0777) == 0);
+    const QByteArray path = QFile::encodeName(channel.serverPath());
+
+    // 0: connected and dropped without an answer, 1: answered, 2: no connection.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+            ::_exit(2);
+        const char request[] = "activate Veltrana\n";
+        if (::write(fd, request, sizeof(request) - 1) != ssize_t(sizeof(request) - 1))
+            ::_exit(2);
+        char answer[16];
+        ::_exit(::read(fd, answer, sizeof(answer)) > 0 ? 1 : 0);
+    }
+    QVERIFY(child > 0);
+    int status = -1;
+    bool ended = false;
+    const auto childEnded = [&] {
+        return ended = ended || ::waitpid(child, &status, WNOHANG) == child;
+    };
+    QTRY_VERIFY(childEnded());
+
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(spy.count(), 0);
 }
 
 void InstanceChannelTest::everyInstanceAnswersNewestFirst()
@@ -189,15 +395,7 @@ void InstanceChannelTest::deadInstancesAreSkipped()
     const QString leftover =
         InstanceChannel::socketPath(dir.path(), QStringLiteral("Veltrana"), pid, 99);
     if (kindOfSocket) {
-        // Bound, but nobody listens: what a process killed with SIGKILL leaves behind.
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(leftover);
-        QVERIFY(size_t(name.size()) < sizeof(address.sun_path));
-        std::copy(name.begin(), name.end(), address.sun_path);
-        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-        ::close(fd);
+        QVERIFY(leaveSocket(leftover));
     } else {
         QFile file(leftover);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -224,19 +422,45 @@ void InstanceChannelTest::lateListenerIsFoundWithinTheTime()
     QCOMPARE(spy.count(), 1);
 }
 
-void InstanceChannelTest::lockIsPerNameWithRegardToCase()
+void InstanceChannelTest::lockIsPerName_data()
 {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("same name") << "veltrana"
+                               << "veltrana" << true;
+    QTest::newRow("case differs") << "veltrana"
+                                  << "Veltrana" << false;
+    // An executable's name may take up all of a file name's 255 bytes.
+    const QString longName = QString(239, u'k') + u'x';
+    QTest::newRow("240 characters") << longName << longName << true;
+    QTest::newRow("240 characters, the last one differs")
+        << longName << QString(longName).replace(239, 1, u'y') << false;
+    const QString umlauts = QString(240, u'\u00e4');
+    QTest::newRow("240 umlauts, 480 bytes") << umlauts << umlauts << true;
+    QTest::newRow("a prefix of the other") << longName << longName.left(12) << false;
+}
+
+void InstanceChannelTest::lockIsPerName()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, shared);
     QTemporaryDir dir;
     {
-        const InstanceLock first(QStringLiteral("veltrana"), dir.path());
-        QCOMPARE(first.state(), InstanceLock::State::Held);
-        const InstanceLock again(QStringLiteral("veltrana"), dir.path());
-        QCOMPARE(again.state(), InstanceLock::State::OtherInstance);
-        const InstanceLock capital(QStringLiteral("Veltrana"), dir.path());
-        QCOMPARE(capital.state(), InstanceLock::State::Held);
+        const InstanceLock held(first, dir.path());
+        QCOMPARE(held.state(), InstanceLock::State::Held);
+        const InstanceLock again(second, dir.path());
+        QCOMPARE(again.state(),
+                 shared ? InstanceLock::State::OtherInstance : InstanceLock::State::Held);
     }
-    const InstanceLock afterRelease(QStringLiteral("veltrana"), dir.path());
+    const InstanceLock afterRelease(first, dir.path());
     QCOMPARE(afterRelease.state(), InstanceLock::State::Held);
+}
+
+void InstanceChannelTest::lockWithoutRuntimeFolderSaysSo()
+{
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Only one instance should run"));
     const InstanceLock noRuntimeFolder(QStringLiteral("veltrana"), QString());
     QCOMPARE(noRuntimeFolder.state(), InstanceLock::State::Unavailable);
 }
