@@ -14,7 +14,8 @@ public:
     static QString messageText(const QString& message);
     static QString messageOf(std::exception_ptr exception);
 
-    // Shows the box for the exception. While a box is already open, later ones are dropped.
+    // Shows the box for the exception. An exception reported while a box is open gets its box
+    // after that one is closed; several follow one another in the order they came.
     static void report(std::exception_ptr exception);
 
     // Runs f; anything it throws goes to the box instead of into Qt's event code.
@@ -28,4 +29,7 @@ public:
     }
 
     static constexpr const char* objectName = "ExceptionBox";
+
+private:
+    static void show(const QString& text);
 };
