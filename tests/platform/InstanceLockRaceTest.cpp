@@ -184,11 +184,14 @@ void InstanceLockRaceTest::simultaneousStartsLeaveOneHolder()
     }
 
     const qsizetype exactlyOne = holders.count(1);
-    QStringList perRound;
-    for (const qsizetype h : holders)
-        perRound << QString::number(h);
-    qInfo("rounds with exactly one holder: %lld of %d (%d processes; holders per round: %s)",
-          static_cast<long long>(exactlyOne), rounds, processes, qPrintable(perRound.join(u' ')));
+    QStringList others;
+    for (qsizetype round = 0; round < holders.size(); ++round) {
+        if (holders.at(round) != 1)
+            others << QStringLiteral("round %1: %2").arg(round + 1).arg(holders.at(round));
+    }
+    qInfo("rounds with exactly one holder: %lld of %d (%d processes each)%s",
+          static_cast<long long>(exactlyOne), rounds, processes,
+          others.isEmpty() ? "" : qPrintable(QStringLiteral("; holders in ") + others.join(u", ")));
     QCOMPARE(exactlyOne, qsizetype(rounds));
 }
 
