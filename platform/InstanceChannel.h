@@ -21,7 +21,7 @@ class QTimer;
 // A client holds one of a few places only as long as it takes to send a request: a client
 // that stays silent is dropped after a short time, and when all places are taken, the oldest
 // client makes way for the newest. Should the socket go away (its file removed, or the server
-// stopped by an error), the channel listens again on a new one.
+// stopped by an error), the channel makes it again.
 class InstanceChannel : public QObject
 {
     Q_OBJECT

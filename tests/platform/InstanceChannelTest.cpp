@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
@@ -130,6 +131,7 @@ private Q_SLOTS:
     void deadSocketsAreClearedOnListening();
     void peerOfAnotherUserIsDropped();
     void everyInstanceAnswersNewestFirst();
+    void silentInstanceIsAskedOnceThenTheNext();
     void deadInstancesAreSkipped_data();
     void deadInstancesAreSkipped();
     void lateListenerIsFoundWithinTheTime();
@@ -369,6 +371,35 @@ void InstanceChannelTest::everyInstanceAnswersNewestFirst()
 
     QVERIFY(!InstanceChannel(QStringLiteral("Veltrana")).listen(QString()));
     QVERIFY(lookUp(QStringLiteral("Veltrana"), QString()) == InstanceChannel::Lookup::NotFound);
+}
+
+void InstanceChannelTest::silentInstanceIsAskedOnceThenTheNext()
+{
+    QTemporaryDir dir;
+    InstanceChannel older(QStringLiteral("Veltrana"));
+    QVERIFY(older.listen(dir.path()));
+    QVERIFY(makeOlder(older.serverPath(), 10));
+    // A newer instance that hangs: it takes connections and never answers.
+    QLocalServer hanging;
+    QVERIFY(hanging.listen(InstanceChannel::socketPath(dir.path(), QStringLiteral("Veltrana"),
+                                                       QCoreApplication::applicationPid(), 99)));
+    int connections = 0;
+    connect(&hanging, &QLocalServer::newConnection, &hanging, [&] {
+        while (hanging.nextPendingConnection())
+            ++connections;
+    });
+    QSignalSpy spy(&older, &InstanceChannel::activationRequested);
+
+    auto result = std::async(std::launch::async, [&dir] {
+        return InstanceChannel::requestActivation(QStringLiteral("Veltrana"), dir.path(), 5s,
+                                                  100ms);
+    });
+    while (result.wait_for(0ms) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
+    QVERIFY(result.get() == InstanceChannel::Lookup::Found);
+    QCOMPARE(connections, 1);
+    QCOMPARE(spy.count(), 1);
 }
 
 void InstanceChannelTest::deadInstancesAreSkipped_data()
