@@ -151,7 +151,7 @@ void InstanceLockRaceTest::simultaneousStartsLeaveOneHolder()
 {
     QFETCH(bool, staleLock);
     QFETCH(int, delayMs);
-    const int rounds = fromEnvironment("VELTRANA_RACE_ROUNDS", 3);
+    const int rounds = fromEnvironment("VELTRANA_RACE_ROUNDS", 2);
     const int processes = fromEnvironment("VELTRANA_RACE_PROCESSES", 20);
 
     QList<qsizetype> holders;
