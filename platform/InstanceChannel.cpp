@@ -1,6 +1,6 @@
 #include "platform/InstanceChannel.h"
 
-#include "InstanceFileName.h"
+#include "platform/InstanceFileName.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,4 +1,4 @@
-#include "InstanceFileName.h"
+#include "platform/InstanceFileName.h"
 
 #include <QCryptographicHash>
 

@@ -1,7 +1,7 @@
 #include "platform/InstanceLock.h"
 
-#include "InstanceFileName.h"
-#include "RuntimeFolder.h"
+#include "platform/InstanceFileName.h"
+#include "platform/RuntimeFolder.h"
 
 #include <QLockFile>
 
