@@ -34,13 +34,15 @@ int EntryRoutine::run()
     // The hand-over runs once the window's layout exists and before FormCreate.
     InstanceHandOver::run(m_instanceState, ApplicationShell::title(), m_runtimeDirectory);
     ExceptionBox::guard([&form1] { form1->FormCreate(); });
-    auto suchen = std::make_unique<TSuchen>();
+    // A dialog of the main window, so it stays above it; "Suchen" brings it up.
+    auto suchen = std::make_unique<TSuchen>(*form1);
+    form1->setSearchDialog(suchen.get());
     auto bildanzeige = std::make_unique<TBildanzeige>();
 
     ApplicationShell::runMainLoop(*form1);
 
-    form1.reset(); // the catalog table closes with the main window
-    suchen.reset();
+    suchen.reset(); // before the main window, which would otherwise delete its dialog too
+    form1.reset();  // the catalog table closes with the main window
     bildanzeige.reset();
     return 0;
 }

@@ -32,3 +32,17 @@ QString buildFilterText(const FilterState& state)
     }
     return conditions.join(QStringLiteral(" and "));
 }
+
+std::optional<int> tabOfCategory(int categoryCode)
+{
+    switch (categoryCode) {
+    case 1:
+    case 2:
+    case 3:
+        return categoryCode - 1;
+    case 4:
+        return 4;
+    default:
+        return std::nullopt;
+    }
+}

@@ -4,6 +4,7 @@
 #include "ui/ApplicationShell.h"
 #include "ui/CatalogStartup.h"
 #include "ui/ExceptionBox.h"
+#include "ui/such.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/DataLabel.h"
 #include "ui/widgets/MultiRowTabControl.h"
@@ -285,6 +286,8 @@ void TForm1::bindEvents()
     connect(CB_DOS, &QCheckBox::clicked, this, filterChange);
     connect(CB_WIN, &QCheckBox::clicked, this, filterChange);
     connect(CB_WIN95, &QCheckBox::clicked, this, filterChange);
+    connect(Suchenb, &QPushButton::clicked, this,
+            [this] { ExceptionBox::guard([this] { SuchenbClick(); }); });
     connect(Endeb, &QPushButton::clicked, this,
             [this] { ExceptionBox::guard([this] { EndebClick(); }); });
     connect(&Table1, &CatalogTable::afterScroll, this,
@@ -383,4 +386,99 @@ void TForm1::closeEvent(QCloseEvent* event)
     // loop takes the end request and the windows are destroyed.
     ApplicationShell::requestEnd();
     event->ignore();
+}
+
+// ---- Search by name ----
+
+namespace {
+
+// Input to the list is off for the length of a whole-catalog search, and filtering is off for
+// a part of it. Both come back on every way out: an error of the table in the middle of the
+// search still reaches the exception box, but must not leave the list dead for the rest of
+// the run or the main window showing the unfiltered catalog under a tab.
+class WholeCatalogSearch
+{
+public:
+    WholeCatalogSearch(QWidget& list, CatalogTable& table)
+        : m_list(list)
+        , m_table(table)
+        , m_listHadFocus(list.window()->focusWidget() == &list)
+    {
+        // A disabled list hands the focus on to the next control; it gets it back below.
+        m_list.setEnabled(false);
+    }
+    ~WholeCatalogSearch()
+    {
+        if (!m_table.isFiltered()) {
+            try {
+                m_table.setFiltered(true);
+            } catch (...) {
+                // Only reached on the way out of an error, which is the one reported.
+            }
+        }
+        m_list.setEnabled(true);
+        if (m_listHadFocus)
+            m_list.setFocus(Qt::OtherFocusReason);
+    }
+    WholeCatalogSearch(const WholeCatalogSearch&) = delete;
+    WholeCatalogSearch& operator=(const WholeCatalogSearch&) = delete;
+
+private:
+    QWidget& m_list;
+    CatalogTable& m_table;
+    bool m_listHadFocus;
+};
+
+} // namespace
+
+TSuchen* TForm1::searchDialog() const
+{
+    return m_searchDialog;
+}
+
+void TForm1::setSearchDialog(TSuchen* dialog)
+{
+    m_searchDialog = dialog;
+}
+
+void TForm1::SuchenbClick()
+{
+    if (!m_searchDialog)
+        return;
+    // Showing a shown dialog does nothing; either way it comes to the front with the input.
+    m_searchDialog->show();
+    m_searchDialog->raise();
+    m_searchDialog->activateWindow();
+}
+
+void TForm1::FindIt(const QString& text, FindOptions options)
+{
+    const QString field = QStringLiteral("NAME");
+    CatalogTable::LocateOptions locateOptions;
+    if (options.testFlag(FindOption::PartialKey))
+        locateOptions |= CatalogTable::LocateOption::PartialKey;
+    if (options.testFlag(FindOption::IgnoreCase))
+        locateOptions |= CatalogTable::LocateOption::CaseInsensitive;
+
+    if (!options.testFlag(FindOption::WholeCatalog)) {
+        Table1.locate(field, text, locateOptions);
+        return;
+    }
+
+    // The list goes on showing every move; it only takes no input until the search is done.
+    const WholeCatalogSearch search(*DBCtrlGrid1, Table1);
+    Table1.setFiltered(false);
+    const bool found = Table1.locate(field, text, locateOptions);
+    if (found) {
+        // A category that no tab shows keeps the selected tab, and the entry is looked for
+        // again within its view.
+        if (const std::optional<int> tab = tabOfCategory(Table1TYP.asInteger()))
+            TabControl1->setCurrentIndex(*tab);
+        // Selecting a tab from code is silent; with filtering off the new text is only stored.
+        FilterChange();
+    }
+    Table1.setFiltered(true);
+    // Found again when the platform boxes let it through; else the view's first entry stays.
+    if (found)
+        Table1.locate(field, text, locateOptions);
 }

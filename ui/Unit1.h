@@ -4,6 +4,8 @@
 #include "catalog/CatalogTable.h"
 #include "ui/Environment.h"
 
+#include <QFlags>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -14,6 +16,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+class TSuchen;
 
 // The main window Form1: fixed 576 x 364 client area, minimise and close but no maximise.
 // The entry routine builds it, runs the single-instance hand-over and then FormCreate.
@@ -76,12 +79,28 @@ public:
     QString discDriveLetter() const { return m_discDriveLetter; }
     bool loadFailed() const { return m_loadFailed; }
 
+    // Search by name. The options of FindIt, each the opposite of one of the dialog's boxes.
+    enum class FindOption {
+        PartialKey = 0x1,   // the name begins with the text
+        IgnoreCase = 0x2,   // letter case does not count
+        WholeCatalog = 0x4, // not only the view: the tab follows the entry's category
+    };
+    Q_DECLARE_FLAGS(FindOptions, FindOption)
+
+    // The search dialog that "Suchen" brings up; the entry routine hands it over.
+    TSuchen* searchDialog() const;
+    void setSearchDialog(TSuchen* dialog);
+
 public Q_SLOTS:
     void FormCreate();
     void Table1AfterScroll();
     void FilterChange();
     void FormShow();
     void EndebClick();
+
+    // Search by name.
+    void SuchenbClick();
+    void FindIt(const QString& text, TForm1::FindOptions options);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -99,4 +118,9 @@ private:
     QString m_discDriveLetter;
     bool m_loadFailed = false;
     bool m_placed = false;
+
+    // Search by name.
+    QPointer<TSuchen> m_searchDialog;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TForm1::FindOptions)
