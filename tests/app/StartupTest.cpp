@@ -7,6 +7,7 @@
 #include "tests/support/UnexpectedWarnings.h"
 #include "ui/ApplicationShell.h"
 #include "ui/Unit1.h"
+#include "ui/such.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -80,13 +81,16 @@ void StartupTest::exceptionLeavingAHandlerShowsTheBoxAndGoesOn()
 void StartupTest::entryRoutine_data()
 {
     QTest::addColumn<bool>("catalog");
-    QTest::newRow("catalog missing, Nein: shown and closed") << false;
-    QTest::newRow("catalog opens, Ende pressed") << true;
+    QTest::addColumn<bool>("searching"); // the search dialog shown when the window closes
+    QTest::newRow("catalog missing, Nein: shown and closed") << false << false;
+    QTest::newRow("catalog opens, Ende pressed") << true << false;
+    QTest::newRow("catalog opens, closed while the search dialog is shown") << true << true;
 }
 
 void StartupTest::entryRoutine()
 {
     QFETCH(bool, catalog);
+    QFETCH(bool, searching);
     FakeDisc disc;
     if (catalog)
         disc.addCatalog();
@@ -126,8 +130,13 @@ void StartupTest::entryRoutine()
                 form = form ? form : qobject_cast<TForm1*>(w);
             QVERIFY(form);
             log << QStringLiteral("drive ") + form->discDriveLetter();
-            QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("Endeb")),
-                              Qt::LeftButton);
+            if (searching) {
+                QTest::mouseClick(form->Suchenb, Qt::LeftButton);
+                // The main window's close box; the window stays until the loop ends.
+                form->close();
+            } else {
+                QTest::mouseClick(form->Endeb, Qt::LeftButton);
+            }
         });
     }
 
@@ -139,11 +148,14 @@ void StartupTest::entryRoutine()
     QCOMPARE(code, 0);
     QCOMPARE(ApplicationShell::title(), QStringLiteral("Veltrana"));
     const auto remaining = QApplication::topLevelWidgets();
-    QVERIFY(std::none_of(remaining.cbegin(), remaining.cend(),
-                         [](const QWidget* w) { return qobject_cast<const TForm1*>(w); }));
-    const QStringList expected = catalog ? QStringList{"shown Form1", "Bildanzeige- Form1+ Suchen-",
-                                                       "drive " + disc.executable().left(1)}
-                                         : QStringList{"question", "shown Form1"};
+    QVERIFY(std::none_of(remaining.cbegin(), remaining.cend(), [](const QWidget* w) {
+        return qobject_cast<const TForm1*>(w) || qobject_cast<const TSuchen*>(w);
+    }));
+    QStringList expected = catalog ? QStringList{"shown Form1", "Bildanzeige- Form1+ Suchen-",
+                                                 "drive " + disc.executable().left(1)}
+                                   : QStringList{"question", "shown Form1"};
+    if (searching)
+        expected << QStringLiteral("shown Suchen");
     QCOMPARE(log, expected);
     QVERIFY(m_starter.started.isEmpty());
 }
