@@ -1,20 +1,24 @@
 // Run: veltrana_ui_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
 // What one user action costs in the main window on a catalog of 1,000,000 records: the event
-// handled (the table moved or filtered, the bound controls told) and the whole window
-// repainted. A frame at 60 Hz is 16 ms.
+// handled (the table moved, filtered or searched, the bound controls told) and the whole
+// window repainted. A frame at 60 Hz is 16 ms.
 #include "dbasewriter/CatalogFixture.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/ProgramStarter.h"
 #include "ui/Unit1.h"
+#include "ui/such.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/MultiRowTabControl.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -160,9 +164,59 @@ void BM_TabChange(benchmark::State& state)
     state.counters["viewCount"] = form->Table1.viewCount();
 }
 
+enum class Scope { View, WholeCatalog };
+
+// The search dialog over the main window as "Suchen" brings it up, with the text typed and
+// "Filter verwenden" set for the scope. One iteration is a click on the dialog's "Suchen", the
+// search inside it, and the main window painted again.
+void searchFromDialog(benchmark::State& state, const QString& text, Scope scope)
+{
+    auto form = openWindow();
+    auto* suchen = new TSuchen(*form); // a child of the main window
+    form->setSearchDialog(suchen);
+    form->SuchenbClick();
+    QApplication::processEvents();
+    suchen->Suchtext->setText(text);
+    suchen->UseFilter->setChecked(scope == Scope::View);
+    const QPoint button = suchen->suche->rect().center();
+    for (auto _ : state) {
+        click(suchen->suche, button);
+        form->repaint();
+    }
+    state.counters["found"] = form->Table1NAME.asString() == text ? 1 : 0;
+    state.counters["viewCount"] = form->Table1.viewCount();
+}
+
+// The 999,999th of 1,000,000 records, of category 3: the catalog is read twice without the
+// filter and twice with it, and the main window switches to the tab "Viren-Utilties".
+void BM_FindWholeCatalogNearTheEnd(benchmark::State& state)
+{
+    searchFromDialog(state, QStringLiteral("Programm 999998"), Scope::WholeCatalog);
+}
+
+void BM_FindWholeCatalogNothing(benchmark::State& state)
+{
+    searchFromDialog(state, QStringLiteral("Kein Programm"), Scope::WholeCatalog);
+}
+
+// The last of the 250,000 entries of "Anwendungen".
+void BM_FindInViewLast(benchmark::State& state)
+{
+    searchFromDialog(state, QStringLiteral("Programm 999996"), Scope::View);
+}
+
+void BM_FindInViewNothing(benchmark::State& state)
+{
+    searchFromDialog(state, QStringLiteral("Kein Programm"), Scope::View);
+}
+
 BENCHMARK(BM_Down)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageDown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindWholeCatalogNearTheEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindWholeCatalogNothing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindInViewLast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindInViewNothing)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
