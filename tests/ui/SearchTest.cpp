@@ -69,8 +69,9 @@ QList<CatalogEntry> catalog()
     };
 }
 
-// Activates a window as a click into it would. A main window counts as active while its
-// dialog is, and the other way round; wait for the window itself.
+// Activates a window as a click into it would; the offscreen platform activates no other
+// window when a dialog hides. A main window counts as active while its dialog is, and the
+// other way round, so the wait is for the window itself.
 bool activate(QWidget* window)
 {
     window->activateWindow();
