@@ -132,6 +132,9 @@ QString describeKind(const DbfFile::Field& f)
     }
 }
 
+// NAME is 30 characters wide, so every record has this many bytes of it.
+constexpr int namePrefixBytes = 4;
+
 struct BoundColumn
 {
     int offset = 0; // within the record
@@ -161,6 +164,10 @@ struct CatalogTable::Private
     std::vector<qint16> system;
     std::vector<qint16> typ;
     std::vector<quint8> bits;
+    // The first bytes of each NAME, case-folded, one byte a lane: a key search compares these
+    // first and reads a record only when they agree, so a search of a million names scans a
+    // few megabytes instead of touching every record of the file.
+    std::vector<quint32> namePrefix;
     // The view: record slots in stored order.
     std::vector<quint32> view;
     int position = -1;
@@ -242,6 +249,8 @@ void CatalogTable::Private::readRecords()
     system.reserve(slots);
     typ.reserve(slots);
     bits.reserve(slots);
+    namePrefix.reserve(slots);
+    const BoundColumn name = columns[static_cast<size_t>(CatalogColumn::Name)];
     const BoundColumn sys = columns[static_cast<size_t>(CatalogColumn::System)];
     const BoundColumn ty = columns[static_cast<size_t>(CatalogColumn::Typ)];
     const BoundColumn top = columns[static_cast<size_t>(CatalogColumn::Top)];
@@ -282,6 +291,11 @@ void CatalogTable::Private::readRecords()
             if (parseLogical(r[setup.offset]).value_or(false))
                 b |= SetupTrue;
             bits.push_back(b);
+            quint32 prefix = 0;
+            for (int k = 0; k < namePrefixBytes; ++k)
+                prefix |= quint32{codePage->folded(static_cast<quint8>(r[name.offset + k]))}
+                          << (8 * k);
+            namePrefix.push_back(prefix);
         }
     }
     recordCount = active;
@@ -434,6 +448,7 @@ void CatalogTable::Private::release()
     system = {};
     typ = {};
     bits = {};
+    namePrefix = {};
     view = {};
     recordCount = 0;
 }
@@ -602,19 +617,52 @@ bool CatalogTable::locate(const QString& fieldName, const QString& key, LocateOp
         return true;
     };
 
-    const size_t count = d->view.size();
-    constexpr size_t prefetchDistance = 16;
-    for (size_t pos = 0; pos < count; ++pos) {
-        if (pos + prefetchDistance < count)
-            __builtin_prefetch(d->file.record(d->view[pos + prefetchDistance]) + c.offset);
-        if (!matches(d->file.record(d->view[pos]) + c.offset))
-            continue;
+    // Agreeing folded first bytes are necessary for a match with or without letter case, so
+    // a record whose prefix differs is passed over without being read.
+    quint32 prefixMask = 0;
+    quint32 keyPrefix = 0;
+    if (f->column() == CatalogColumn::Name) {
+        for (int i = 0; i < std::min(core, namePrefixBytes); ++i) {
+            const auto byte = static_cast<quint8>(k[i]);
+            prefixMask |= quint32{0xFF} << (8 * i);
+            keyPrefix |= quint32{caseInsensitive ? byte : folded->folded(byte)} << (8 * i);
+        }
+    }
+
+    const auto found = [&](size_t pos) {
         d->position = static_cast<int>(pos);
         d->bof = false;
         d->eof = false;
         Q_EMIT recordFound();
         Q_EMIT afterScroll();
-        return true;
+    };
+    // Records that pass the prefix are fetched ahead and read some candidates later, in view
+    // order, so names that share their first bytes cost no more than a plain scan.
+    constexpr size_t lookAhead = 16;
+    std::array<size_t, lookAhead> candidates{};
+    size_t queued = 0;
+    size_t checked = 0;
+    const auto record = [&](size_t pos) { return d->file.record(d->view[pos]) + c.offset; };
+    const size_t count = d->view.size();
+    for (size_t pos = 0; pos < count; ++pos) {
+        if ((d->namePrefix[d->view[pos]] & prefixMask) != keyPrefix)
+            continue;
+        __builtin_prefetch(record(pos));
+        if (queued - checked == lookAhead) {
+            const size_t next = candidates[checked++ % lookAhead];
+            if (matches(record(next))) {
+                found(next);
+                return true;
+            }
+        }
+        candidates[queued++ % lookAhead] = pos;
+    }
+    while (checked < queued) {
+        const size_t next = candidates[checked++ % lookAhead];
+        if (matches(record(next))) {
+            found(next);
+            return true;
+        }
     }
     return false;
 }
