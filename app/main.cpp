@@ -1,4 +1,5 @@
 #include "app/EntryRoutine.h"
+#include "app/StartArguments.h"
 #include "app/VeltranaApplication.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/DetachedProgramStarter.h"
@@ -8,9 +9,23 @@
 #include "ui/Environment.h"
 #include "ui/ExceptionBox.h"
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
     VeltranaApplication app(argc, argv);
+
+    // Checked before the instance lock, so that a mistyped folder is reported even while
+    // another instance runs, and no window ever opens for it.
+    const StartArguments arguments = StartArguments::parse(QCoreApplication::arguments());
+    if (!arguments.errorText().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(arguments.errorText()));
+        return StartArguments::usageExitCode;
+    }
+    if (arguments.isHelpRequested()) {
+        std::fputs(qPrintable(arguments.helpText()), stdout);
+        return 0;
+    }
 
     // The application object's default title comes from the executable's file name; the
     // instance lock is named by it, so copies under other names run side by side.
@@ -19,12 +34,11 @@ int main(int argc, char* argv[])
     const QString runtimeDirectory = InstanceLock::runtimeDirectory();
     const InstanceLock lock(ApplicationShell::title(), runtimeDirectory);
 
-    // The program runs from its disc: the catalog, the screenshots, the texts and the
-    // installers are all found from the executable's folder.
+    // The catalog, the screenshots, the texts and the installers are all found on the disc:
+    // the folder given, or else the executable's own.
     DetachedProgramStarter starter;
     CurrentDirectory currentDirectory;
-    const Environment environment =
-        Environment::ofExecutable(executable, starter, currentDirectory);
+    const Environment environment = arguments.environment(executable, starter, currentDirectory);
 
     ExceptionBox::guard([&] { EntryRoutine(lock.state(), runtimeDirectory, environment).run(); });
     return 0;

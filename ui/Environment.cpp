@@ -7,3 +7,10 @@ Environment Environment::ofExecutable(const QString& executablePath, ProgramStar
                        executablePath.left(executablePath.lastIndexOf(u'/') + 1), starter,
                        currentDirectory};
 }
+
+Environment Environment::ofDiscFolder(const QString& folder, ProgramStarter& starter,
+                                      CurrentDirectory& currentDirectory)
+{
+    const QString directory = folder.endsWith(u'/') ? folder : folder + u'/';
+    return Environment{Disc(folder.left(1), folder), directory, starter, currentDirectory};
+}

@@ -22,4 +22,9 @@ struct Environment
     // folder, and the drive letter is the first character of its path.
     static Environment ofExecutable(const QString& executablePath, ProgramStarter& starter,
                                     CurrentDirectory& currentDirectory);
+
+    // The disc mounted at a folder, for an installed copy: disc and catalog are that folder,
+    // and the drive letter is the first character of its path.
+    static Environment ofDiscFolder(const QString& folder, ProgramStarter& starter,
+                                    CurrentDirectory& currentDirectory);
 };

@@ -1,0 +1,73 @@
+#include "app/StartArguments.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+// A name on the command line may hold line ends or escape sequences; the message stays one
+// line and shows them as '?', as ls does.
+QString oneLine(QString text)
+{
+    for (QChar& c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = u'?';
+    }
+    return text;
+}
+} // namespace
+
+StartArguments StartArguments::parse(const QStringList& arguments)
+{
+    StartArguments result;
+    const QString program =
+        arguments.isEmpty() ? QStringLiteral("veltrana") : QFileInfo(arguments.first()).fileName();
+    const QString usage = QStringLiteral(" (usage: ") + program + QStringLiteral(" [DISC-FOLDER])");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Browses the catalog of a program collection on a disc. Without a folder, "
+                       "the disc is the folder that holds the program."));
+    const QCommandLineOption help = parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("DISC-FOLDER"),
+                                 QStringLiteral("The folder where the disc is mounted."),
+                                 QStringLiteral("[DISC-FOLDER]"));
+    if (!parser.parse(arguments)) {
+        result.m_errorText = oneLine(program + QStringLiteral(": ") + parser.errorText() + usage);
+        return result;
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        result.m_helpText = parser.helpText();
+        return result;
+    }
+
+    const QStringList folders = parser.positionalArguments();
+    if (folders.size() > 1) {
+        result.m_errorText = oneLine(program + QStringLiteral(": one disc folder at most") + usage);
+        return result;
+    }
+    if (folders.isEmpty())
+        return result;
+
+    const QString& folder = folders.first();
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.isDir()) {
+        const QString reason = folder.isEmpty() || !info.exists() ? QStringLiteral("no such folder")
+                                                                  : QStringLiteral("not a folder");
+        result.m_errorText =
+            oneLine(program + QStringLiteral(": ") + folder + QStringLiteral(": ") + reason);
+        return result;
+    }
+    // The path as the user gave it, not resolved through links: it is the one the failure
+    // question shows.
+    result.m_discFolder = QDir::cleanPath(info.absoluteFilePath());
+    return result;
+}
+
+Environment StartArguments::environment(const QString& executablePath, ProgramStarter& starter,
+                                        CurrentDirectory& currentDirectory) const
+{
+    if (m_discFolder.isEmpty())
+        return Environment::ofExecutable(executablePath, starter, currentDirectory);
+    return Environment::ofDiscFolder(m_discFolder, starter, currentDirectory);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/Environment.h"
+
+#include <QString>
+#include <QStringList>
+
+class CurrentDirectory;
+class ProgramStarter;
+
+// The command line "veltrana [DISC-FOLDER]". A copy started from its disc finds the disc in
+// its own folder; an installed copy is given the folder where the disc is mounted.
+class StartArguments
+{
+public:
+    // The exit status for a command line that cannot be used, as sysexits.h names it.
+    static constexpr int usageExitCode = 64;
+
+    // The arguments as QCoreApplication::arguments() gives them, the program's name first. A
+    // relative folder is taken from the current directory.
+    static StartArguments parse(const QStringList& arguments);
+
+    // One line for stderr, without its line end; empty when the arguments can be used.
+    QString errorText() const { return m_errorText; }
+    bool isHelpRequested() const { return !m_helpText.isEmpty(); }
+    QString helpText() const { return m_helpText; }
+
+    // The absolute path of the disc folder as given; empty when none was given.
+    QString discFolder() const { return m_discFolder; }
+
+    // The disc and catalog the arguments name: the folder given, or else the executable's.
+    Environment environment(const QString& executablePath, ProgramStarter& starter,
+                            CurrentDirectory& currentDirectory) const;
+
+private:
+    QString m_errorText;
+    QString m_helpText;
+    QString m_discFolder;
+};
