@@ -3,6 +3,15 @@
 // built into the program as a resource; run this again only to change the pictures:
 //
 //     veltrana-make-images ui/widgets/images
+//
+// The same disc, drawn smooth and in full grey, is the desktop's icon in the sizes of the
+// freedesktop icon theme (FOLDER/16x16/apps/veltrana.png and so on); the build makes those:
+//
+//     veltrana-make-images --hicolor FOLDER
+
+#include <QDir>
+#include <QImage>
+#include <QString>
 
 #include <cmath>
 #include <cstdint>
@@ -200,6 +209,56 @@ Indexed icon()
     return image;
 }
 
+// The icon's disc at any size, each pixel sampled 4 x 4 times so that the edges are smooth:
+// the outline, the sheen and the hub are those of the 32-pixel icon, scaled.
+QImage smoothIcon(int size)
+{
+    constexpr int samples = 4;
+    const double unit = size / 32.0; // one pixel of the 32-pixel icon
+    const double centre = size / 2.0;
+    const std::vector<std::uint8_t> greys = greyLevels();
+    const double dark = greys.front();
+    const double light = greys.back();
+    QImage image(size, size, QImage::Format_ARGB32);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double covered = 0.0;
+            double grey = 0.0;
+            for (int sy = 0; sy < samples; ++sy) {
+                for (int sx = 0; sx < samples; ++sx) {
+                    const double dx = (x + (sx + 0.5) / samples - centre) / unit;
+                    const double dy = (y + (sy + 0.5) / samples - centre) / unit;
+                    const double r = std::sqrt(dx * dx + dy * dy);
+                    if (r > 15.6 || r < 2.6)
+                        continue;
+                    double v = 0.0; // outline
+                    if (r < 14.8 && r > 3.4)
+                        v = 0.5 + 0.3 * std::cos(2.0 * std::atan2(dy, dx) - 0.8) +
+                            (r < 6.0 ? 0.15 : 0.0);
+                    else if (r <= 3.4)
+                        v = 0.35;
+                    covered += 1.0;
+                    grey += dark + v * (light - dark);
+                }
+            }
+            const int alpha = static_cast<int>(std::lround(255.0 * covered / (samples * samples)));
+            const int level = covered > 0.0 ? static_cast<int>(std::lround(grey / covered)) : 0;
+            image.setPixel(x, y, qRgba(level, level, level, alpha));
+        }
+    }
+    return image;
+}
+
+bool writeHicolor(const QString& folder)
+{
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString dir = folder + QStringLiteral("/%1x%1/apps").arg(size);
+        if (!QDir().mkpath(dir) || !smoothIcon(size).save(dir + QStringLiteral("/veltrana.png")))
+            return false;
+    }
+    return true;
+}
+
 bool write(const std::string& path, const Bytes& bytes)
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -212,8 +271,16 @@ bool write(const std::string& path, const Bytes& bytes)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--hicolor") {
+        if (!writeHicolor(QString::fromLocal8Bit(argv[2]))) {
+            std::fprintf(stderr, "%s: cannot write the icons into %s\n", argv[0], argv[2]);
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <output folder>\n       %s --hicolor <folder>\n", argv[0],
+                     argv[0]);
         return 2;
     }
     const std::string folder = argv[1];
