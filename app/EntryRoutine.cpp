@@ -38,6 +38,7 @@ int EntryRoutine::run()
     auto suchen = std::make_unique<TSuchen>(*form1);
     form1->setSearchDialog(suchen.get());
     auto bildanzeige = std::make_unique<TBildanzeige>();
+    form1->setBildanzeige(bildanzeige.get());
 
     ApplicationShell::runMainLoop(*form1);
 

@@ -1,12 +1,33 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
-// The picture window Bildanzeige: created hidden at start-up and never destroyed.
-class TBildanzeige : public QWidget
+class ImageControl;
+
+// The picture window Bildanzeige: no frame and no title bar, white, the size of its picture.
+// Created hidden at start-up and never destroyed; shown modally by the main window, closed by
+// a click anywhere on the picture and by nothing else of its own (no keys).
+class TBildanzeige : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit TBildanzeige(QWidget* parent = nullptr);
+
+    // Fills the whole window.
+    ImageControl* Bildfenster = nullptr;
+
+    // Set at creation: the first showing centres the window on the primary screen once more,
+    // keeping it from running past the top or left edge, and clears the mark for good.
+    bool isMarkedToCentre() const { return m_markedToCentre; }
+
+public Q_SLOTS:
+    void BildfensterClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_markedToCentre = true;
 };

@@ -1,12 +1,20 @@
 #include "ui/Unit1.h"
 
 #include "catalog/FilterBuilder.h"
+#include "launch/DescriptionText.h"
+#include "launch/DiscPath.h"
+#include "launch/EntryInstaller.h"
 #include "ui/ApplicationShell.h"
+#include "ui/Bildanz.h"
 #include "ui/CatalogStartup.h"
 #include "ui/ExceptionBox.h"
+#include "ui/GifPicture.h"
+#include "ui/MessageDialog.h"
+#include "ui/ScreenCentring.h"
 #include "ui/such.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/DataLabel.h"
+#include "ui/widgets/ImageControl.h"
 #include "ui/widgets/MultiRowTabControl.h"
 #include "ui/widgets/RowPanel.h"
 
@@ -16,6 +24,7 @@
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -162,6 +171,7 @@ TForm1::TForm1(const Environment& environment, QWidget* parent)
     Suchenb->setFocus(Qt::OtherFocusReason);
 
     bindEvents();
+    buildDiscContentMenu();
 }
 
 TForm1::~TForm1() = default;
@@ -481,4 +491,74 @@ void TForm1::FindIt(const QString& text, FindOptions options)
     // Found again when the platform boxes let it through; else the view's first entry stays.
     if (found)
         Table1.locate(field, text, locateOptions);
+}
+
+// ---- Disc content: the selected entry's screenshot, description text and installer ----
+
+void TForm1::buildDiscContentMenu()
+{
+    // The window's layout binds these operations to no control; the list's context menu is
+    // how a user reaches them. They run once the menu has closed, from the event loop, as a
+    // control's click would run them.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    const auto addItem = [this](const char* name, const QString& caption,
+                                void (TForm1::*handler)()) {
+        QAction* action = PopupMenu1->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        connect(
+            action, &QAction::triggered, this,
+            [this, handler] { ExceptionBox::guard([this, handler] { (this->*handler)(); }); },
+            Qt::QueuedConnection);
+    };
+    addItem("Bild", QStringLiteral("&Bild anzeigen"), &TForm1::BildClick);
+    addItem("Text", QStringLiteral("&Text lesen"), &TForm1::TextClick);
+    addItem("Installieren1", QStringLiteral("&Installieren"), &TForm1::Installieren1Click);
+    DBCtrlGrid1->setContextMenu(PopupMenu1);
+}
+
+void TForm1::setBildanzeige(TBildanzeige* window)
+{
+    m_bildanzeige = window;
+}
+
+void TForm1::BildClick()
+{
+    if (!m_bildanzeige)
+        return;
+    const QString path = DiscPath::screenshot(m_discDriveLetter, Table1VERZ.asString());
+    const QString hostPath = m_environment.disc.hostPath(path);
+    // Loading throws before anything of the window has changed.
+    const GifPicture picture = GifPicture::load(hostPath.isEmpty() ? path : hostPath);
+    TBildanzeige& window = *m_bildanzeige;
+    if (picture.animation().isEmpty())
+        window.Bildfenster->setPicture(picture.image());
+    else
+        window.Bildfenster->setAnimatedPicture(picture.image(), picture.animation());
+    window.resize(picture.size().width(), window.height());
+    window.resize(window.width(), picture.size().height());
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QPoint place = ScreenCentring::topLeft(window.size(), primary ? primary->size() : QSize(),
+                                                 ScreenCentring::Overhang::BothEdges);
+    window.move(place.x(), window.y());
+    window.move(window.x(), place.y());
+    ApplicationShell::execModal(window, QDialog::Rejected);
+}
+
+void TForm1::TextClick()
+{
+    DescriptionText(m_environment.disc, m_environment.programStarter,
+                    m_environment.currentDirectory)
+        .open(Table1VERZ.asString());
+}
+
+void TForm1::Installieren1Click()
+{
+    try {
+        EntryInstaller(m_environment.disc, m_environment.programStarter,
+                       m_environment.currentDirectory)
+            .start(Table1PFAD.asString());
+    } catch (...) {
+        MessageDialog::showError(CatalogStartup::notFoundNotice(), MessageDialog::Buttons::Ok);
+    }
 }

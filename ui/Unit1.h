@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogField.h"
 #include "catalog/CatalogTable.h"
+#include "ui/Bildanz.h"
 #include "ui/Environment.h"
 
 #include <QFlags>
@@ -15,6 +16,7 @@ class MultiRowTabControl;
 class QCheckBox;
 class QFrame;
 class QLabel;
+class QMenu;
 class QPushButton;
 class TSuchen;
 
@@ -90,6 +92,12 @@ public:
     // The search dialog that "Suchen" brings up; the entry routine hands it over.
     TSuchen* searchDialog() const;
     void setSearchDialog(TSuchen* dialog);
+    // Disc content: the selected entry's screenshot, description text and installer, reached
+    // through the list's context menu.
+    QMenu* PopupMenu1 = nullptr;
+    // The picture window that BildClick fills and shows; the entry routine hands it in.
+    TBildanzeige* bildanzeige() const { return m_bildanzeige; }
+    void setBildanzeige(TBildanzeige* window);
 
 public Q_SLOTS:
     void FormCreate();
@@ -101,6 +109,10 @@ public Q_SLOTS:
     // Search by name.
     void SuchenbClick();
     void FindIt(const QString& text, TForm1::FindOptions options);
+    // Disc content.
+    void BildClick();
+    void TextClick();
+    void Installieren1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -113,6 +125,7 @@ private:
     void buildBrowser();
     void followDesktopColors();
     void bindEvents();
+    void buildDiscContentMenu();
 
     Environment m_environment;
     QString m_discDriveLetter;
@@ -121,6 +134,7 @@ private:
 
     // Search by name.
     QPointer<TSuchen> m_searchDialog;
+    QPointer<TBildanzeige> m_bildanzeige;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TForm1::FindOptions)

@@ -130,6 +130,8 @@ void StartupTest::entryRoutine()
                 form = form ? form : qobject_cast<TForm1*>(w);
             QVERIFY(form);
             log << QStringLiteral("drive ") + form->discDriveLetter();
+            log << QStringLiteral("picture window ") +
+                       (form->bildanzeige() ? form->bildanzeige()->objectName() : QString());
             if (searching) {
                 QTest::mouseClick(form->Suchenb, Qt::LeftButton);
                 // The main window's close box; the window stays until the loop ends.
@@ -151,9 +153,10 @@ void StartupTest::entryRoutine()
     QVERIFY(std::none_of(remaining.cbegin(), remaining.cend(), [](const QWidget* w) {
         return qobject_cast<const TForm1*>(w) || qobject_cast<const TSuchen*>(w);
     }));
-    QStringList expected = catalog ? QStringList{"shown Form1", "Bildanzeige- Form1+ Suchen-",
-                                                 "drive " + disc.executable().left(1)}
-                                   : QStringList{"question", "shown Form1"};
+    QStringList expected =
+        catalog ? QStringList{"shown Form1", "Bildanzeige- Form1+ PopupMenu1- Suchen-",
+                              "drive " + disc.executable().left(1), "picture window Bildanzeige"}
+                : QStringList{"question", "shown Form1"};
     if (searching)
         expected << QStringLiteral("shown Suchen");
     QCOMPARE(log, expected);

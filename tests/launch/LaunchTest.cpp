@@ -66,6 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"ScreenshotEmpty", [] { return DiscPath::screenshot(e, QString()); },
                  "E:\\share\\Screens\\.gif"},
         PathCase{"TextsDir", [] { return DiscPath::textsDirectory(e); }, "E:\\share\\Texte"},
+        PathCase{"DescriptionBase",
+                 [] { return DiscPath::descriptionBasePath(e, QStringLiteral("ABC")); },
+                 "E:\\share\\Texte\\ABC"},
+        PathCase{"DescriptionBaseEmpty", [] { return DiscPath::descriptionBasePath(e, QString()); },
+                 "E:\\share\\Texte\\"},
         PathCase{"Notepad",
                  [] {
                      return DiscPath::viewerCommand(
@@ -73,6 +78,26 @@ INSTANTIATE_TEST_SUITE_P(
                          DiscPath::descriptionBasePath(e, QStringLiteral("ABC")));
                  },
                  "notepad E:\\share\\Texte\\ABC.txt"},
+        PathCase{"Winhelp",
+                 [] {
+                     return DiscPath::viewerCommand(
+                         DiscPath::viewers().at(1),
+                         DiscPath::descriptionBasePath(e, QStringLiteral("ABC")));
+                 },
+                 "winhelp E:\\share\\Texte\\ABC.hlp"},
+        PathCase{"Write",
+                 [] {
+                     return DiscPath::viewerCommand(
+                         DiscPath::viewers().at(2),
+                         DiscPath::descriptionBasePath(e, QStringLiteral("ABC")));
+                 },
+                 "write E:\\share\\Texte\\ABC.wri"},
+        PathCase{"NotepadEmptyVerz",
+                 [] {
+                     return DiscPath::viewerCommand(DiscPath::viewers().at(0),
+                                                    DiscPath::descriptionBasePath(e, QString()));
+                 },
+                 "notepad E:\\share\\Texte\\.txt"},
         PathCase{"WriteWithBlank",
                  [] {
                      return DiscPath::viewerCommand(

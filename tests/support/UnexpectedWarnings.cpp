@@ -6,6 +6,6 @@
 void failOnUnexpectedWarnings()
 {
     static const QRegularExpression unexpected(
-        QStringLiteral(R"(^(?!This plugin does not support \w+\(\)$))"));
+        QStringLiteral(R"(^(?!This plugin does not support (\w+\(\)|grabbing the \w+)$))"));
     QTest::failOnWarning(unexpected);
 }

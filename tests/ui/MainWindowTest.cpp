@@ -248,8 +248,9 @@ void MainWindowTest::drawingOrder()
         parentName == "Form1" ? window.form.get() : window.form->findChild<QWidget*>(parentName);
     QVERIFY(parent);
     QStringList names;
-    for (const QObject* child : parent->children()) {
-        if (child->isWidgetType())
+    const QList<QWidget*> widgets = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* child : widgets) {
+        if (!child->isWindow()) // the context menu is a window of its own
             names.append(child->objectName());
     }
     QCOMPARE(names, children);

@@ -4,7 +4,9 @@
 #include "ui/widgets/DataLabel.h"
 #include "ui/widgets/RowPanel.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -79,6 +81,23 @@ void CatalogList::updatePanelColor()
     pal.setColor(QPalette::Window, palette().color(QPalette::Active, QPalette::ToolTipBase));
     m_panel->setPalette(pal);
     m_panel->update();
+}
+
+void CatalogList::setContextMenu(QMenu* menu)
+{
+    m_contextMenu = menu;
+}
+
+bool CatalogList::hasEntryAt(int row) const
+{
+    return row >= 0 && m_table && m_table->isActive() && m_rows.count() > 0 &&
+           m_rows.positionAt(row) >= 0;
+}
+
+void CatalogList::openContextMenu(const QPoint& globalPos)
+{
+    if (m_contextMenu)
+        m_contextMenu->popup(globalPos);
 }
 
 QSize CatalogList::panelSize() const
@@ -261,7 +280,8 @@ void CatalogList::resizeEvent(QResizeEvent* event)
 
 void CatalogList::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    // The right button selects too, so that the context menu acts on the entry under it.
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)
         return;
     const int row = rowAt(event->position().toPoint());
     if (row < 0 || row == m_rows.currentRow() || m_rows.positionAt(row) < 0)
@@ -292,6 +312,17 @@ void CatalogList::keyPressEvent(QKeyEvent* event)
     case Qt::Key_End:
         jump(Jump::Last);
         break;
+    case Qt::Key_F10:
+        if (event->modifiers() != Qt::ShiftModifier) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        [[fallthrough]];
+    case Qt::Key_Menu:
+        // Accepted here, so the window system sends no second request for the same key.
+        if (hasEntryAt(m_rows.currentRow()))
+            openContextMenu(mapToGlobal(rowRect(m_rows.currentRow()).center()));
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_F2:
@@ -306,6 +337,18 @@ void CatalogList::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
+}
+
+void CatalogList::contextMenuEvent(QContextMenuEvent* event)
+{
+    const int row =
+        event->reason() == QContextMenuEvent::Mouse ? rowAt(event->pos()) : m_rows.currentRow();
+    if (!hasEntryAt(row))
+        return;
+    const QPoint at = event->reason() == QContextMenuEvent::Mouse
+                          ? event->globalPos()
+                          : mapToGlobal(rowRect(row).center());
+    openContextMenu(at);
 }
 
 void CatalogList::changeEvent(QEvent* event)

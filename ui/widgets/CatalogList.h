@@ -4,6 +4,7 @@
 #include "ui/widgets/VisibleSlice.h"
 
 #include <QColor>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 class QScrollBar;
@@ -16,6 +17,10 @@ class RowPanel;
 // The user moves the table with the mouse (a click on a row), the keys (arrows, Page Up/Down,
 // Home, End) and a scroll bar of five positions that shows only whether the table stands at
 // its beginning (0), its end (4) or in between (2).
+//
+// A right-click on an entry selects it as a left click does and opens the context menu there;
+// the Menu key and Shift+F10 open it at the current row. Where there is no entry (an empty
+// view, the white space below the last entry) no menu opens.
 class CatalogList : public QWidget
 {
     Q_OBJECT
@@ -32,6 +37,10 @@ public:
 
     void setColor(const QColor& color);
 
+    // Not owned; nullptr (the default) for no menu.
+    QMenu* contextMenu() const { return m_contextMenu; }
+    void setContextMenu(QMenu* menu);
+
     QSize panelSize() const;
     QRect rowRect(int row) const;
     int rowAt(const QPoint& pos) const; // -1 outside the rows
@@ -41,6 +50,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -60,11 +70,14 @@ private:
     void placePanel();
     void placeScrollBar();
     void updatePanelColor();
+    bool hasEntryAt(int row) const;
+    void openContextMenu(const QPoint& globalPos);
 
     QPointer<CatalogTable> m_table;
     VisibleSlice m_rows;
     RowPanel* m_panel;
     QScrollBar* m_scrollBar;
+    QPointer<QMenu> m_contextMenu;
     QColor m_color = Qt::white;
     int m_pendingScroll = 0;
 };

@@ -1,0 +1,342 @@
+#include "gifwriter/GifWriter.h"
+#include "tests/support/UnexpectedWarnings.h"
+#include "ui/Bildanz.h"
+#include "ui/GifPicture.h"
+#include "ui/ScreenCentring.h"
+#include "ui/widgets/ImageControl.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(data), data.size());
+}
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return data;
+}
+
+QImage filled(int width, int height, Qt::GlobalColor colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+using Bytes = std::function<QByteArray()>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Bytes)
+Q_DECLARE_METATYPE(ScreenCentring::Overhang)
+
+class BildanzeigeTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { failOnUnexpectedWarnings(); }
+    void initTestCase();
+    void placement_data();
+    void placement();
+    void windowAtCreation();
+    void firstShowingKeepsTheWindowOnTheScreen();
+    void clickClosesAndKeysDoNot();
+    void pictureIsDrawnCentredUnstretched();
+    void loadsTheLogicalScreen();
+    void zeroLogicalScreen();
+    void animationPlaysWhileShown();
+    void decodesWhatTheWriterWrote();
+    void loadFailures_data();
+    void loadFailures();
+};
+
+void BildanzeigeTest::initTestCase()
+{
+    // main() gives the offscreen platform an 800 x 600 screen.
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 800, 600));
+}
+
+void BildanzeigeTest::placement_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<ScreenCentring::Overhang>("overhang");
+    QTest::addColumn<QPoint>("topLeft");
+
+    const auto both = ScreenCentring::Overhang::BothEdges;
+    const auto farOnly = ScreenCentring::Overhang::FarEdgeOnly;
+    QTest::newRow("640x480") << QSize(640, 480) << both << QPoint(80, 60);
+    QTest::newRow("640x480 first") << QSize(640, 480) << farOnly << QPoint(80, 60);
+    QTest::newRow("641x481") << QSize(641, 481) << both << QPoint(79, 59);
+    QTest::newRow("900x700 first") << QSize(900, 700) << farOnly << QPoint(0, 0);
+    QTest::newRow("900x700 later") << QSize(900, 700) << both << QPoint(-50, -50);
+    QTest::newRow("901 wide later") << QSize(901, 600) << both << QPoint(-50, 0);
+    QTest::newRow("901 wide first") << QSize(901, 100) << farOnly << QPoint(0, 250);
+    QTest::newRow("taller only, first") << QSize(100, 1024) << farOnly << QPoint(350, 0);
+}
+
+void BildanzeigeTest::placement()
+{
+    QFETCH(QSize, window);
+    QFETCH(ScreenCentring::Overhang, overhang);
+    QFETCH(QPoint, topLeft);
+
+    QCOMPARE(ScreenCentring::topLeft(window, QSize(800, 600), overhang), topLeft);
+}
+
+void BildanzeigeTest::windowAtCreation()
+{
+    TBildanzeige window;
+
+    QCOMPARE(window.objectName(), QStringLiteral("Bildanzeige"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Bildanzeige"));
+    QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.size(), QSize(640, 480));
+    QVERIFY(window.isMarkedToCentre());
+    QCOMPARE(window.findChildren<QWidget*>(), QList<QWidget*>{window.Bildfenster});
+    QCOMPARE(window.Bildfenster->objectName(), QStringLiteral("Bildfenster"));
+    QCOMPARE(window.Bildfenster->geometry(), QRect(0, 0, 640, 480));
+    QVERIFY(window.Bildfenster->picture().isNull());
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.grab().toImage().pixelColor(320, 240), QColor(Qt::white));
+}
+
+// The first showing moves a window larger than the screen to the top-left corner; a later one
+// keeps the place it is given, negative or not.
+void BildanzeigeTest::firstShowingKeepsTheWindowOnTheScreen()
+{
+    TBildanzeige window;
+    window.resize(900, 700);
+    window.move(-50, -50);
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.geometry(), QRect(0, 0, 900, 700));
+    QCOMPARE(window.Bildfenster->geometry(), QRect(0, 0, 900, 700));
+    QVERIFY(!window.isMarkedToCentre());
+
+    window.hide();
+    window.move(-50, -50);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.pos(), QPoint(-50, -50));
+}
+
+void BildanzeigeTest::clickClosesAndKeysDoNot()
+{
+    TBildanzeige window;
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    bool stayedOpen = false;
+    bool otherBlocked = false;
+    QTimer::singleShot(0, &window, [&] {
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QTest::keyClick(&window, Qt::Key_Return);
+        stayedOpen = window.isVisible();
+        otherBlocked = QApplication::activeModalWidget() == &window;
+        QTest::mouseClick(window.Bildfenster, Qt::LeftButton, {}, QPoint(630, 470));
+    });
+
+    const int result = window.exec();
+
+    QVERIFY(stayedOpen);
+    QVERIFY(otherBlocked);
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(!window.isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void BildanzeigeTest::pictureIsDrawnCentredUnstretched()
+{
+    TBildanzeige window;
+    window.Bildfenster->setPicture(filled(100, 50, Qt::red));
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QImage shown = window.grab().toImage();
+    QCOMPARE(shown.pixelColor(50, 25), QColor(Qt::red));
+    QCOMPARE(shown.pixelColor(149, 74), QColor(Qt::red));
+    QCOMPARE(shown.pixelColor(49, 25), QColor(Qt::white));
+    QCOMPARE(shown.pixelColor(150, 74), QColor(Qt::white));
+    QCOMPARE(shown.pixelColor(100, 24), QColor(Qt::white));
+    QCOMPARE(shown.pixelColor(100, 75), QColor(Qt::white));
+}
+
+// The window takes the logical screen's size, not the frame's.
+void BildanzeigeTest::loadsTheLogicalScreen()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ABC.gif"));
+    writeFile(path, GifWriter(QSize(300, 200), {0xffffff, 0x0000ff})
+                        .addFrame(QRect(10, 20, 4, 2), QByteArray(8, '\1'))
+                        .data());
+
+    const GifPicture picture = GifPicture::load(path);
+
+    QCOMPARE(picture.size(), QSize(300, 200));
+    QCOMPARE(picture.image().size(), QSize(300, 200));
+    QCOMPARE(picture.image().pixelColor(11, 21), QColor(Qt::blue));
+}
+
+// A 0 x 0 logical screen would give a window that cannot be seen or clicked, so the modal
+// window could not be closed: the images' extent stands in for it.
+void BildanzeigeTest::zeroLogicalScreen()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ABC.gif"));
+    writeFile(path, GifWriter(QSize(0, 0), {0xffffff, 0x0000ff})
+                        .addFrame(QRect(10, 5, 40, 30), QByteArray(1200, '\1'))
+                        .data());
+
+    QCOMPARE(GifPicture::load(path).size(), QSize(50, 35));
+}
+
+// Many colours and more pixels than one code table holds: the writer's compression and the
+// decoder agree pixel for pixel.
+void BildanzeigeTest::animationPlaysWhileShown()
+{
+    QTemporaryDir dir;
+    const QString still = dir.filePath(QStringLiteral("still.gif"));
+    const QString animated = dir.filePath(QStringLiteral("animated.gif"));
+    writeFile(still, GifWriter::solid(QSize(8, 8), 0xff0000));
+    writeFile(animated, GifWriter(QSize(8, 8), {0xff0000, 0x0000ff})
+                            .addFrame(QRect(0, 0, 8, 8), QByteArray(64, '\0'), 10)
+                            .addFrame(QRect(0, 0, 8, 8), QByteArray(64, '\1'), 10)
+                            .data());
+    QVERIFY(GifPicture::load(still).animation().isEmpty());
+    const GifPicture picture = GifPicture::load(animated);
+    QVERIFY(!picture.animation().isEmpty());
+
+    TBildanzeige window;
+    window.Bildfenster->setAnimatedPicture(picture.image(), picture.animation());
+    window.resize(8, 8);
+    QCOMPARE(window.Bildfenster->picture().pixelColor(0, 0), QColor(Qt::red));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QTRY_COMPARE(window.Bildfenster->shownImage().pixelColor(0, 0), QColor(Qt::blue));
+    QTRY_COMPARE(window.Bildfenster->shownImage().pixelColor(0, 0), QColor(Qt::red)); // again
+    QCOMPARE(window.Bildfenster->picture().pixelColor(0, 0), QColor(Qt::red));
+
+    // A still picture ends the animation.
+    window.Bildfenster->setPicture(GifPicture::load(still).image());
+    QVERIFY(!window.Bildfenster->isAnimated());
+    QCOMPARE(window.Bildfenster->shownImage().pixelColor(0, 0), QColor(Qt::red));
+}
+
+void BildanzeigeTest::decodesWhatTheWriterWrote()
+{
+    QList<quint32> palette;
+    for (quint32 i = 0; i < 256; ++i)
+        palette.append(i << 16 | (255 - i) << 8 | (i * 7 & 0xff));
+    const QSize size(1280, 1024);
+    QByteArray indices(qsizetype(size.width()) * size.height(), '\0');
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            indices[qsizetype(y) * size.width() + x] =
+                static_cast<char>((x / 7 + y * y / 11) & 0xff);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.gif"));
+    writeFile(path, GifWriter(size, palette).addFrame(QRect(QPoint(0, 0), size), indices).data());
+
+    const QImage image = GifPicture::load(path).image().convertToFormat(QImage::Format_RGB32);
+
+    QCOMPARE(image.size(), size);
+    int wrong = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const auto index =
+                static_cast<unsigned char>(indices.at(qsizetype(y) * size.width() + x));
+            if ((line[x] & 0xffffff) != palette.at(index))
+                ++wrong;
+        }
+    }
+    QCOMPARE(wrong, 0);
+}
+
+void BildanzeigeTest::loadFailures_data()
+{
+    QTest::addColumn<Bytes>("content"); // null function: a folder of that name; empty: no file
+    QTest::addColumn<QString>("message");
+
+    const QString openFailed = QStringLiteral("Datei <path> kann nicht geöffnet werden");
+    const QByteArray gif = GifWriter::solid(QSize(40, 30), 0x00ff00);
+    QTest::newRow("missing") << Bytes([] { return QByteArray(); }) << openFailed;
+    QTest::newRow("folder") << Bytes() << openFailed;
+    QTest::newRow("bitmap") << Bytes([] { return encoded(filled(4, 4, Qt::red), "BMP"); })
+                            << QStringLiteral("Invalid GIF signature");
+    QTest::newRow("png") << Bytes([] { return encoded(filled(4, 4, Qt::red), "PNG"); })
+                         << QStringLiteral("Invalid GIF signature");
+    QTest::newRow("empty file") << Bytes([] { return QByteArray("", 0); })
+                                << QStringLiteral("Invalid GIF signature");
+    QTest::newRow("truncated") << Bytes([gif] { return gif.left(gif.size() - 4); })
+                               << QStringLiteral("Premature end of GIF data");
+    QTest::newRow("no image") << Bytes([gif] { return gif.left(13 + 6) + ';'; })
+                              << QStringLiteral("Unable to read image data");
+}
+
+void BildanzeigeTest::loadFailures()
+{
+    QFETCH(Bytes, content);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ABC.gif"));
+    if (!content)
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ABC.gif")));
+    else if (const QByteArray data = content(); !data.isNull())
+        writeFile(path, data);
+
+    message.replace(QStringLiteral("<path>"), path);
+    try {
+        GifPicture::load(path);
+        QFAIL("no error");
+    } catch (const std::exception& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), message);
+    }
+}
+
+int main(int argc, char* argv[])
+{
+    // The placements of the picture window are stated for an 800 x 600 screen.
+    QTemporaryDir config;
+    const QString screens = config.filePath(QStringLiteral("screens.json"));
+    {
+        QFile file(screens);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        file.write(R"({"screens": [{"name": "S", "x": 0, "y": 0, "width": 800, "height": 600,
+                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));
+    QApplication app(argc, argv);
+    BildanzeigeTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "BildanzeigeTest.moc"

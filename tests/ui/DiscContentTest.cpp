@@ -1,0 +1,663 @@
+#include "dbasewriter/CatalogFixture.h"
+#include "gifwriter/GifWriter.h"
+#include "platform/CurrentDirectory.h"
+#include "platform/InOutError.h"
+#include "tests/support/RecordingStarter.h"
+#include "tests/support/UnexpectedWarnings.h"
+#include "ui/ApplicationShell.h"
+#include "ui/Bildanz.h"
+#include "ui/Unit1.h"
+#include "ui/widgets/CatalogList.h"
+#include "ui/widgets/DataLabel.h"
+#include "ui/widgets/ImageControl.h"
+#include "ui/widgets/MultiRowTabControl.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+constexpr int rowHeight = 42;
+
+// Changes the directory for real (so started programs and errors are real) and remembers
+// where it was asked to go.
+class RecordingCurrentDirectory : public CurrentDirectory
+{
+public:
+    void set(const QString& hostPath) override
+    {
+        CurrentDirectory::set(hostPath);
+        lastSet = hostPath;
+    }
+    QString lastSet;
+};
+
+// Fails as a drive without a disc does.
+class NoDiscCurrentDirectory : public CurrentDirectory
+{
+public:
+    void set(const QString&) override { throw InOutError(InOutError::Code::NotReady); }
+};
+
+CatalogEntry entry(const QString& name, const QString& verz, const QString& pfad = QString())
+{
+    CatalogEntry e;
+    e.name = name;
+    e.autor = QStringLiteral("Autor");
+    e.version = QStringLiteral("1.0");
+    e.verz = verz;
+    e.pfad = pfad;
+    e.system = 1;
+    e.typ = 1;
+    return e;
+}
+
+// While it lives, answers every modal window the way a user would and notes what it saw:
+// the picture window ("Bildanzeige 640x480 at 80,60", closed by a click on the picture) and
+// message boxes ("caption|text|buttons", closed with OK).
+class ModalWatch
+{
+public:
+    ModalWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { look(); });
+        m_timer.start(5);
+    }
+    QStringList seen;
+
+private:
+    void look()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (auto* picture = qobject_cast<TBildanzeige*>(modal)) {
+            const QRect g = picture->geometry();
+            seen << QStringLiteral("Bildanzeige %1x%2 at %3,%4")
+                        .arg(g.width())
+                        .arg(g.height())
+                        .arg(g.x())
+                        .arg(g.y());
+            QTest::mouseClick(picture->Bildfenster, Qt::LeftButton, {},
+                              QPoint(g.width() - 1, g.height() - 1));
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            QStringList buttons;
+            const auto all = box->buttons();
+            for (const QAbstractButton* b : all)
+                buttons << b->text();
+            seen << box->windowTitle() + u'|' + box->text() + u'|' + buttons.join(u',') +
+                        (box->icon() == QMessageBox::Critical ? QString() : QStringLiteral("|?"));
+            box->defaultButton()->click();
+        }
+    }
+    QTimer m_timer;
+};
+
+// A disc in a temporary folder with its catalog, and a main window on it as start-up makes
+// it, with the picture window handed in.
+struct DiscWindow
+{
+    QTemporaryDir dir;
+    RecordingStarter starter;
+    RecordingCurrentDirectory currentDirectory;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TBildanzeige> bildanzeige;
+    QString startDirectory = QDir::currentPath();
+
+    explicit DiscWindow(const QList<CatalogEntry>& entries,
+                        CurrentDirectory* otherCurrentDirectory = nullptr)
+    {
+        writeCatalog(dir.filePath(QStringLiteral("programm.DBF")), entries);
+        CurrentDirectory& cd = otherCurrentDirectory ? *otherCurrentDirectory : currentDirectory;
+        form = std::make_unique<TForm1>(
+            Environment::ofExecutable(dir.filePath(QStringLiteral("veltrana")), starter, cd));
+        form->FormCreate();
+        QVERIFY(!form->loadFailed());
+        bildanzeige = std::make_unique<TBildanzeige>();
+        form->setBildanzeige(bildanzeige.get());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    ~DiscWindow()
+    {
+        QDir::setCurrent(startDirectory); // programs started later inherit it
+    }
+
+    QString root() const { return QDir(dir.path()).canonicalPath(); }
+    // "folder/" makes a folder; a name ending in ".sh" is a runnable script.
+    void add(const QString& relative, const QByteArray& content = "text")
+    {
+        if (relative.endsWith(u'/')) {
+            QVERIFY(QDir(dir.path()).mkpath(relative));
+            return;
+        }
+        QVERIFY(QDir(dir.path()).mkpath(QFileInfo(relative).path()));
+        QFile file(dir.filePath(relative));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(relative.endsWith(QStringLiteral(".sh")) ? "#!/bin/sh\necho ok\n" : content);
+        file.close();
+        if (relative.endsWith(QStringLiteral(".sh")))
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    void addScreenshot(const QString& verz, const QSize& size, quint32 rgb = 0xff0000)
+    {
+        add(QStringLiteral("share/Screens/") + verz + QStringLiteral(".gif"),
+            GifWriter::solid(size, rgb));
+    }
+    void select(int position)
+    {
+        form->Table1.first();
+        form->Table1.moveBy(position);
+    }
+    // The current directory relative to the disc, "-" when it is elsewhere.
+    QString currentFolder() const
+    {
+        const QString current = QDir::currentPath();
+        if (current == root())
+            return QStringLiteral(".");
+        if (current.startsWith(root() + u'/'))
+            return current.mid(root().size() + 1);
+        return QStringLiteral("-");
+    }
+    // Paths on the disc as "<disc>/...".
+    QStringList onDisc(QStringList lines) const
+    {
+        lines.replaceInStrings(root(), QStringLiteral("<disc>"));
+        lines.replaceInStrings(dir.path(), QStringLiteral("<disc>"));
+        return lines;
+    }
+    QStringList started() const { return onDisc(starter.started); }
+    QString bildClickError()
+    {
+        try {
+            form->BildClick();
+        } catch (const std::exception& e) {
+            return onDisc({QString::fromUtf8(e.what())}).constFirst();
+        }
+        return {};
+    }
+    CatalogList* list() const { return form->DBCtrlGrid1; }
+    void rightClick(int row)
+    {
+        // Through the window, as the window system delivers it: the press, then the request
+        // for a context menu.
+        const QPoint at = list()->mapTo(form.get(), QPoint(150, row * rowHeight + rowHeight / 2));
+        QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, at);
+    }
+};
+
+} // namespace
+
+class DiscContentTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { failOnUnexpectedWarnings(); }
+    void initTestCase();
+    void placement_data();
+    void placement();
+    void bildClickFailuresLeaveTheWindow_data();
+    void bildClickFailuresLeaveTheWindow();
+    void pictureWindowIsModal();
+    void textClick_data();
+    void textClick();
+    void textClickWithoutTextsFolder_data();
+    void textClickWithoutTextsFolder();
+    void installieren_data();
+    void installieren();
+    void menuItems_data();
+    void menuItems();
+    void menuKeys_data();
+    void menuKeys();
+    void rightClickSelectsAndOpens();
+    void noMenuWithoutEntry_data();
+    void noMenuWithoutEntry();
+    void errorsReachTheExceptionBox_data();
+    void errorsReachTheExceptionBox();
+};
+
+void DiscContentTest::initTestCase()
+{
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 800, 600));
+    ApplicationShell::setTitle(QStringLiteral("Veltrana"));
+}
+
+void DiscContentTest::placement_data()
+{
+    QTest::addColumn<QList<QSize>>("pictures"); // shown one after the other
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("640x480") << QList<QSize>{{640, 480}}
+                             << QStringList{"Bildanzeige 640x480 at 80,60"};
+    QTest::newRow("641x481") << QList<QSize>{{641, 481}}
+                             << QStringList{"Bildanzeige 641x481 at 79,59"};
+    QTest::newRow("900x700 first, then later")
+        << QList<QSize>{{900, 700}, {900, 700}}
+        << QStringList{"Bildanzeige 900x700 at 0,0", "Bildanzeige 900x700 at -50,-50"};
+    QTest::newRow("901 wide later")
+        << QList<QSize>{{640, 480}, {901, 100}}
+        << QStringList{"Bildanzeige 640x480 at 80,60", "Bildanzeige 901x100 at -50,250"};
+    QTest::newRow("two sizes") << QList<QSize>{{320, 200}, {1280, 1024}}
+                               << QStringList{"Bildanzeige 320x200 at 240,200",
+                                              "Bildanzeige 1280x1024 at -240,-212"};
+}
+
+void DiscContentTest::placement()
+{
+    QFETCH(QList<QSize>, pictures);
+    QFETCH(QStringList, shown);
+
+    DiscWindow disc({entry(QStringLiteral("Alpha"), QStringLiteral("ABC"))});
+    ModalWatch watch;
+    QList<quint32> colours = {0xff0000, 0x0000ff};
+    for (int i = 0; i < pictures.size(); ++i) {
+        disc.addScreenshot(QStringLiteral("ABC"), pictures.at(i), colours.at(i % 2));
+        disc.form->BildClick(); // returns once the watch has clicked the picture
+        QCOMPARE(disc.bildanzeige->Bildfenster->picture().pixel(0, 0) & 0xffffff,
+                 colours.at(i % 2));
+    }
+    QCOMPARE(watch.seen, shown);
+    QVERIFY(!disc.bildanzeige->isVisible());
+}
+
+void DiscContentTest::bildClickFailuresLeaveTheWindow_data()
+{
+    QTest::addColumn<QString>("verz");
+    QTest::addColumn<QByteArray>("content"); // null: no file
+    QTest::addColumn<QString>("message");
+
+    const QByteArray gif = GifWriter::solid(QSize(100, 50), 0x00ff00);
+    QTest::newRow("missing") << "GONE" << QByteArray()
+                             << "Datei <disc>/share/Screens/GONE.gif kann nicht geöffnet werden";
+    QTest::newRow("bitmap under the name")
+        << "BMP" << QByteArray("BM\x46\0\0\0\0\0\0\0", 10) << "Invalid GIF signature";
+    QTest::newRow("truncated") << "CUT" << gif.left(gif.size() - 5) << "Premature end of GIF data";
+    QTest::newRow("empty VERZ") << "" << QByteArray()
+                                << "Datei <disc>/share/Screens/.gif kann nicht geöffnet werden";
+    QTest::newRow("other letter case found") << "abc" << QByteArray() << "";
+}
+
+// A failed load changes nothing of the window: not its picture, size or place, and it stays
+// hidden.
+void DiscContentTest::bildClickFailuresLeaveTheWindow()
+{
+    QFETCH(QString, verz);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+
+    DiscWindow disc({entry(QStringLiteral("Alpha"), QStringLiteral("ABC")),
+                     entry(QStringLiteral("Beta"), verz)});
+    disc.addScreenshot(QStringLiteral("ABC"), QSize(320, 200), 0xff0000);
+    if (!content.isNull())
+        disc.add(QStringLiteral("share/Screens/") + verz + QStringLiteral(".gif"), content);
+    {
+        ModalWatch watch;
+        disc.form->BildClick();
+        QCOMPARE(watch.seen, QStringList{"Bildanzeige 320x200 at 240,200"});
+    }
+
+    disc.select(1);
+    ModalWatch watch;
+    QCOMPARE(disc.bildClickError(), message);
+
+    TBildanzeige& window = *disc.bildanzeige;
+    if (message.isEmpty()) {
+        // "abc" finds ABC.gif on a disc whose names differ in case only.
+        QCOMPARE(watch.seen, QStringList{"Bildanzeige 320x200 at 240,200"});
+        return;
+    }
+    QCOMPARE(watch.seen, QStringList());
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.geometry(), QRect(240, 200, 320, 200));
+    QCOMPARE(window.Bildfenster->picture().size(), QSize(320, 200));
+    QCOMPARE(window.Bildfenster->picture().pixel(0, 0) & 0xffffff, 0xff0000u);
+}
+
+// While the picture is shown the other windows take no input; a click on the picture closes
+// it, BildClick returns, and the main window takes input again.
+void DiscContentTest::pictureWindowIsModal()
+{
+    DiscWindow disc({entry(QStringLiteral("Alpha"), QStringLiteral("ABC"))});
+    disc.addScreenshot(QStringLiteral("ABC"), QSize(640, 480));
+    QWidget* modalWhileShown = nullptr;
+    QTimer::singleShot(0, disc.form.get(), [&] {
+        modalWhileShown = QApplication::activeModalWidget();
+        QTest::mouseClick(disc.bildanzeige->Bildfenster, Qt::LeftButton, {}, QPoint(320, 240));
+    });
+
+    disc.form->BildClick();
+
+    QCOMPARE(modalWhileShown, disc.bildanzeige.get());
+    QVERIFY(!disc.bildanzeige->isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(disc.form->isEnabled());
+}
+
+void DiscContentTest::textClick_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("verz");
+    QTest::addColumn<QStringList>("started");
+    QTest::addColumn<QString>("folder");
+
+    const QString texts = QStringLiteral("share/Texte/");
+    QTest::newRow("txt before hlp and wri")
+        << QStringList{texts + "ABC.wri", texts + "ABC.hlp", texts + "ABC.txt"} << "ABC"
+        << QStringList{"open <disc>/share/Texte/ABC.txt"} << "share/Texte";
+    QTest::newRow("hlp before wri")
+        << QStringList{texts + "ABC.wri", texts + "ABC.hlp"} << "ABC"
+        << QStringList{"open <disc>/share/Texte/ABC.hlp"} << "share/Texte";
+    QTest::newRow("only wri") << QStringList{texts + "ABC.wri"} << "ABC"
+                              << QStringList{"open <disc>/share/Texte/ABC.wri"} << "share/Texte";
+    QTest::newRow("folder named ABC.txt")
+        << QStringList{texts + "ABC.txt/", texts + "ABC.wri"} << "ABC"
+        << QStringList{"open <disc>/share/Texte/ABC.wri"} << "share/Texte";
+    QTest::newRow("blank in VERZ")
+        << QStringList{texts + "A B.txt"} << "A B" << QStringList{"open <disc>/share/Texte/A B.txt"}
+        << "share/Texte";
+    QTest::newRow("empty VERZ") << QStringList{texts + ".txt"} << ""
+                                << QStringList{"open <disc>/share/Texte/.txt"} << "share/Texte";
+    QTest::newRow("other letter case")
+        << QStringList{"SHARE/TEXTE/abc.TXT"} << "ABC"
+        << QStringList{"open <disc>/SHARE/TEXTE/abc.TXT"} << "SHARE/TEXTE";
+    QTest::newRow("none") << QStringList{texts + "ABC.doc", texts + "ABCD.txt"} << "ABC"
+                          << QStringList() << "share/Texte";
+}
+
+void DiscContentTest::textClick()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, verz);
+    QFETCH(QStringList, started);
+    QFETCH(QString, folder);
+
+    DiscWindow disc({entry(QStringLiteral("Alpha"), verz)});
+    for (const QString& file : std::as_const(files))
+        disc.add(file);
+
+    disc.form->TextClick();
+
+    QCOMPARE(disc.started(), started);
+    QCOMPARE(disc.currentFolder(), folder);
+}
+
+void DiscContentTest::textClickWithoutTextsFolder_data()
+{
+    QTest::addColumn<QString>("made"); // what there is of the texts folder's path
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no share folder") << "" << 3 << "Ungültiger Dateiname";
+    QTest::newRow("no Texte folder") << "share/" << 2 << "Datei nicht gefunden";
+    QTest::newRow("Texte is a file") << "share/Texte" << 267 << "E/A-Fehler 267";
+}
+
+void DiscContentTest::textClickWithoutTextsFolder()
+{
+    QFETCH(QString, made);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+
+    DiscWindow disc({entry(QStringLiteral("Alpha"), QStringLiteral("ABC"))});
+    if (!made.isEmpty())
+        disc.add(made);
+
+    try {
+        disc.form->TextClick();
+        QFAIL("no error");
+    } catch (const InOutError& e) {
+        QCOMPARE(int(e.code()), code);
+        QCOMPARE(QString::fromUtf8(e.what()), message);
+    }
+    QCOMPARE(disc.started(), QStringList());
+    QCOMPARE(disc.currentFolder(), QStringLiteral("-"));
+}
+
+void DiscContentTest::installieren_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("pfad");
+    QTest::addColumn<QStringList>("started");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("seen");
+
+    const QStringList none;
+    QTest::newRow("script") << QStringList{"PROGS/ABC/setup.sh"} << "\\PROGS\\ABC\\setup.sh"
+                            << QStringList{"<disc>/PROGS/ABC/setup.sh||<disc>/PROGS/ABC"}
+                            << "PROGS/ABC" << none;
+    QTest::newRow("old system's installer")
+        << QStringList{"PROGS/ABC/SETUP.EXE"} << "\\PROGS\\ABC\\SETUP.EXE"
+        << QStringList{"open <disc>/PROGS/ABC/SETUP.EXE"} << "PROGS/ABC" << none;
+    QTest::newRow("PFAD without a folder") << QStringList{"SETUP.EXE"} << "SETUP.EXE"
+                                           << QStringList{"open <disc>/SETUP.EXE"} << "." << none;
+    QTest::newRow("folder without the file")
+        << QStringList{"PROGS/ABC/"} << "\\PROGS\\ABC\\SETUP.EXE" << none << "PROGS/ABC" << none;
+    QTest::newRow("PFAD ending in a backslash")
+        << QStringList{"PROGS/ABC/"} << "\\PROGS\\ABC\\" << none << "PROGS/ABC" << none;
+    QTest::newRow("missing folder")
+        << QStringList{"PROGS/"} << "\\PROGS\\GONE\\SETUP.EXE" << none << "-"
+        << QStringList{"Fehler|Programm wurde nicht gefunden!|OK"};
+}
+
+void DiscContentTest::installieren()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, pfad);
+    QFETCH(QStringList, started);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, seen);
+
+    DiscWindow disc({entry(QStringLiteral("Alpha"), QStringLiteral("ABC"), pfad)});
+    for (const QString& file : std::as_const(files))
+        disc.add(file);
+    ModalWatch watch;
+
+    disc.form->Installieren1Click(); // returns normally, also after the message
+
+    QCOMPARE(disc.started(), started);
+    QCOMPARE(disc.currentFolder(), folder);
+    QCOMPARE(watch.seen, seen);
+}
+
+void DiscContentTest::menuItems_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("seen");
+    QTest::addColumn<QStringList>("started");
+
+    QTest::newRow("B") << int(Qt::Key_B) << QStringList{"Bildanzeige 200x100 at 300,250"}
+                       << QStringList();
+    QTest::newRow("T") << int(Qt::Key_T) << QStringList()
+                       << QStringList{"open <disc>/share/Texte/BETA.txt"};
+    QTest::newRow("I") << int(Qt::Key_I) << QStringList()
+                       << QStringList{"<disc>/PROGS/BETA/setup.sh||<disc>/PROGS/BETA"};
+}
+
+// Each item runs its operation on the entry that was right-clicked, once the menu has closed.
+void DiscContentTest::menuItems()
+{
+    QFETCH(int, key);
+    QFETCH(QStringList, seen);
+    QFETCH(QStringList, started);
+
+    DiscWindow disc({entry(QStringLiteral("Alpha"), QStringLiteral("ALPHA")),
+                     entry(QStringLiteral("Beta"), QStringLiteral("BETA"),
+                           QStringLiteral("\\PROGS\\BETA\\setup.sh"))});
+    disc.addScreenshot(QStringLiteral("BETA"), QSize(200, 100));
+    disc.add(QStringLiteral("share/Texte/BETA.txt"));
+    disc.add(QStringLiteral("PROGS/BETA/setup.sh"));
+    ModalWatch watch;
+
+    disc.rightClick(1);
+    QTRY_VERIFY(disc.form->PopupMenu1->isVisible());
+    QTest::keyClick(disc.form->PopupMenu1, Qt::Key(key));
+    // Nothing has run yet: the operation waits for the event loop, after the menu closed.
+    QCOMPARE(disc.started(), QStringList());
+    QCOMPARE(watch.seen, QStringList());
+
+    QTRY_COMPARE(disc.started(), started);
+    QTRY_COMPARE(watch.seen, seen);
+    QVERIFY(!disc.form->PopupMenu1->isVisible());
+    QCOMPARE(disc.form->Table1.position(), 1);
+}
+
+void DiscContentTest::menuKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                               << true;
+    QTest::newRow("F10 alone") << int(Qt::Key_F10) << Qt::KeyboardModifiers() << false;
+}
+
+// The keyboard opens the menu at the current row.
+void DiscContentTest::menuKeys()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, opens);
+
+    DiscWindow disc({entry(QStringLiteral("Alpha"), QString()),
+                     entry(QStringLiteral("Beta"), QString()),
+                     entry(QStringLiteral("Gamma"), QString())});
+    disc.select(1);
+    disc.list()->setFocus();
+
+    QTest::keyClick(disc.list(), Qt::Key(key), modifiers);
+
+    QMenu* menu = disc.form->PopupMenu1;
+    QCOMPARE(menu->isVisible(), opens);
+    QCOMPARE(disc.form->Table1.position(), 1);
+    if (opens) {
+        QCOMPARE(menu->pos(), disc.list()->mapToGlobal(disc.list()->rowRect(1).center()));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QVERIFY(!menu->isVisible());
+    }
+    QCOMPARE(disc.started(), QStringList());
+}
+
+void DiscContentTest::rightClickSelectsAndOpens()
+{
+    DiscWindow disc({entry(QStringLiteral("Alpha"), QString()),
+                     entry(QStringLiteral("Beta"), QString()),
+                     entry(QStringLiteral("Gamma"), QString())});
+    QMenu* menu = disc.form->PopupMenu1;
+
+    disc.rightClick(2);
+
+    QCOMPARE(disc.form->Table1.position(), 2);
+    QCOMPARE(disc.form->TextNAME2->text(), QStringLiteral("Gamma"));
+    QTRY_VERIFY(menu->isVisible());
+    QStringList items;
+    const auto actions = menu->actions();
+    for (const QAction* action : actions)
+        items << action->objectName() + u'=' + action->text();
+    QCOMPARE(items, (QStringList{"Bild=&Bild anzeigen", "Text=&Text lesen",
+                                 "Installieren1=&Installieren"}));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QVERIFY(!menu->isVisible());
+    QCOMPARE(disc.started(), QStringList());
+}
+
+void DiscContentTest::noMenuWithoutEntry_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("row");
+
+    QTest::newRow("below the last entry") << 0 << 3;
+    QTest::newRow("empty view") << 1 << 0;
+}
+
+void DiscContentTest::noMenuWithoutEntry()
+{
+    QFETCH(int, tab);
+    QFETCH(int, row);
+
+    DiscWindow disc({entry(QStringLiteral("Alpha"), QString()),
+                     entry(QStringLiteral("Beta"), QString()),
+                     entry(QStringLiteral("Gamma"), QString())});
+    disc.select(1);
+    disc.form->TabControl1->setCurrentIndex(tab); // emits nothing: as a user's change would
+    disc.form->FilterChange();
+    const int position = disc.form->Table1.position();
+
+    disc.rightClick(row);
+    disc.list()->setFocus();
+    if (tab != 0)
+        QTest::keyClick(disc.list(), Qt::Key_Menu);
+    QCoreApplication::processEvents();
+
+    QVERIFY(!disc.form->PopupMenu1->isVisible());
+    QCOMPARE(disc.form->Table1.position(), position);
+}
+
+void DiscContentTest::errorsReachTheExceptionBox_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("noDisc");
+    QTest::addColumn<QStringList>("seen");
+
+    QTest::newRow("Bild, no screenshot")
+        << int(Qt::Key_B) << false
+        << QStringList{
+               "Veltrana|Datei <disc>/share/Screens/GONE.gif kann nicht geöffnet werden.|OK"};
+    QTest::newRow("Text, no disc")
+        << int(Qt::Key_T) << true << QStringList{"Veltrana|E/A-Fehler 21.|OK"};
+    QTest::newRow("Installieren, no disc")
+        << int(Qt::Key_I) << true << QStringList{"Fehler|Programm wurde nicht gefunden!|OK"};
+}
+
+// Errors of the operations started from the menu go where every handler's errors go.
+void DiscContentTest::errorsReachTheExceptionBox()
+{
+    QFETCH(int, key);
+    QFETCH(bool, noDisc);
+    QFETCH(QStringList, seen);
+
+    NoDiscCurrentDirectory failing;
+    DiscWindow disc({entry(QStringLiteral("Alpha"), QStringLiteral("GONE"))},
+                    noDisc ? &failing : nullptr);
+    disc.add(QStringLiteral("share/Texte/GONE.txt"));
+    ModalWatch watch;
+
+    disc.rightClick(0);
+    QTRY_VERIFY(disc.form->PopupMenu1->isVisible());
+    QTest::keyClick(disc.form->PopupMenu1, Qt::Key(key));
+
+    QTRY_COMPARE(disc.onDisc(watch.seen), seen);
+    QCOMPARE(disc.started(), QStringList());
+}
+
+int main(int argc, char* argv[])
+{
+    // The placements of the picture window are stated for an 800 x 600 screen.
+    QTemporaryDir config;
+    const QString screens = config.filePath(QStringLiteral("screens.json"));
+    {
+        QFile file(screens);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        file.write(R"({"screens": [{"name": "S", "x": 0, "y": 0, "width": 800, "height": 600,
+                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));
+    QApplication app(argc, argv);
+    DiscContentTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "DiscContentTest.moc"

@@ -1,0 +1,45 @@
+#include "ui/GifPicture.h"
+
+#include "picture/GifFile.h"
+#include "ui/FileOpenError.h"
+#include "ui/InvalidGraphicError.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+GifPicture GifPicture::load(const QString& hostPath)
+{
+    QFile file(hostPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileOpenError(hostPath);
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileOpenError(hostPath);
+
+    const GifFile gif = GifFile::read(data);
+    if (gif.problem() != GifFile::Problem::None)
+        throw InvalidGraphicError(gif.errorString());
+
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    // Forced to GIF: a PNG or BMP under the .gif name must not be taken by another reader.
+    QImageReader reader(&buffer, "gif");
+    reader.setDecideFormatFromContent(false);
+    GifPicture picture;
+    picture.m_image = reader.read();
+    if (picture.m_image.isNull())
+        throw InvalidGraphicError(reader.errorString());
+    picture.m_size = gif.logicalScreenSize();
+    if (gif.imageCount() > 1)
+        picture.m_animation = data;
+    // A window without width or height can be neither seen nor clicked, and this modal one
+    // would then never close. Such a file (some encoders write a 0 x 0 screen) is shown at the
+    // size its images cover, which is what the decoder draws.
+    if (picture.m_size.width() == 0)
+        picture.m_size.setWidth(picture.m_image.width());
+    if (picture.m_size.height() == 0)
+        picture.m_size.setHeight(picture.m_image.height());
+    return picture;
+}
