@@ -3,6 +3,7 @@
 #include "catalog/FilterBuilder.h"
 #include "dbasewriter/CatalogFixture.h"
 #include "dbasewriter/DbfWriter.h"
+#include "gifwriter/GifWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,11 +111,30 @@ void commandLineSeeds(const QString& dir)
         writeSeed(dir, QString::number(n++), line.toUtf8());
 }
 
+void gifFileSeeds(const QString& dir)
+{
+    writeSeed(dir, QStringLiteral("solid"), GifWriter::solid(QSize(4, 3), 0x336699));
+    writeSeed(dir, QStringLiteral("frame_inside_screen"),
+              GifWriter(QSize(100, 80), {0xff0000, 0x00ff00, 0x0000ff})
+                  .addFrame(QRect(10, 5, 3, 2), QByteArray("\0\1\2\2\1\0", 6))
+                  .data());
+    writeSeed(dir, QStringLiteral("animation"),
+              GifWriter(QSize(2, 2), {0x000000, 0xffffff})
+                  .addFrame(QRect(0, 0, 2, 2), QByteArray(4, '\0'), 5)
+                  .addFrame(QRect(1, 1, 1, 1), QByteArray(1, '\1'), 5)
+                  .data());
+    writeSeed(dir, QStringLiteral("zero_screen"),
+              GifWriter(QSize(0, 0), {0x000000, 0xffffff})
+                  .addFrame(QRect(1, 1, 2, 2), QByteArray(4, '\1'))
+                  .data());
+}
+
 // One entry per fuzz target that has seeds.
 const std::pair<const char*, std::function<void(const QString&)>> seeders[] = {
     {"catalog", catalogSeeds},
     {"filter", filterSeeds},
     {"command_line", commandLineSeeds},
+    {"gif_file", gifFileSeeds},
 };
 
 } // namespace
