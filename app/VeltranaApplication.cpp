@@ -1,6 +1,7 @@
 #include "app/VeltranaApplication.h"
 
 #include "ui/ExceptionBox.h"
+#include "ui/PushButtonEnterKey.h"
 
 #include <QEvent>
 #include <QThread>
@@ -10,6 +11,7 @@ VeltranaApplication::VeltranaApplication(int& argc, char** argv)
 {
     // Only the end request ends the program, never the last closed window.
     setQuitOnLastWindowClosed(false);
+    installEventFilter(new PushButtonEnterKey(this));
 }
 
 bool VeltranaApplication::notify(QObject* receiver, QEvent* event)
