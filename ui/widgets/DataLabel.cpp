@@ -63,9 +63,12 @@ void DataLabel::paintText(QPainter& painter, const QRect& box, const QString& te
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
     const int wrap = m_wrapping == Wrapping::WordBoundaries ? Qt::TextWordWrap : Qt::TextSingleLine;
-    painter.drawText(
-        box, static_cast<int>((m_alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop) | wrap,
-        text);
+    Qt::Alignment horizontal = m_alignment & Qt::AlignHorizontal_Mask;
+    // A line wider than its box starts at the left edge and is cut at the right only, as the
+    // old label did: centred, it would lose its first letters as well.
+    if (m_wrapping == Wrapping::None && QFontMetrics(font()).horizontalAdvance(text) > box.width())
+        horizontal = Qt::AlignLeft;
+    painter.drawText(box, static_cast<int>(horizontal | Qt::AlignTop) | wrap, text);
     painter.restore();
 }
 
