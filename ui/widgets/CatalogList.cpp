@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -23,6 +24,8 @@ constexpr int thumbBackPage = 1;
 constexpr int thumbBetween = 2;
 constexpr int thumbForwardPage = 3;
 constexpr int thumbAtEnd = 4;
+// One notch of a mouse wheel, in eighths of a degree.
+constexpr int wheelNotch = 120;
 } // namespace
 
 CatalogList::CatalogList(QWidget* parent)
@@ -351,6 +354,28 @@ void CatalogList::contextMenuEvent(QContextMenuEvent* event)
     openContextMenu(at);
 }
 
+void CatalogList::wheelEvent(QWheelEvent* event)
+{
+    turnWheel(*event);
+    event->accept();
+}
+
+void CatalogList::turnWheel(const QWheelEvent& event)
+{
+    // A notch moves one record, as Up and Down do; finer wheels and touchpads add up to a
+    // notch, and turning back drops what had not yet made one.
+    const int angle = event.angleDelta().y();
+    if (angle == 0)
+        return;
+    if ((angle > 0) != (m_wheelAngle > 0))
+        m_wheelAngle = 0;
+    m_wheelAngle += angle;
+    const int notches = m_wheelAngle / wheelNotch;
+    m_wheelAngle -= notches * wheelNotch;
+    if (notches != 0)
+        moveTable(-notches, 0);
+}
+
 void CatalogList::changeEvent(QEvent* event)
 {
     // Without a colour of its own the selected row follows the desktop's tooltip colour.
@@ -363,5 +388,11 @@ bool CatalogList::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_scrollBar && event->type() == QEvent::MouseButtonPress)
         setFocus(Qt::MouseFocusReason);
+    // The scroll bar's own wheel handling would move its thumb; over it the wheel moves the
+    // records as over the rows.
+    if (watched == m_scrollBar && event->type() == QEvent::Wheel) {
+        turnWheel(*static_cast<QWheelEvent*>(event));
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }

@@ -14,9 +14,9 @@ class RowPanel;
 // from one entry of the view, following the table's current record. It keeps no catalog data;
 // it reads the entries of the rows it draws from the table when it paints.
 //
-// The user moves the table with the mouse (a click on a row), the keys (arrows, Page Up/Down,
-// Home, End) and a scroll bar of five positions that shows only whether the table stands at
-// its beginning (0), its end (4) or in between (2).
+// The user moves the table with the mouse (a click on a row, the wheel), the keys (arrows, Page
+// Up/Down, Home, End) and a scroll bar of five positions that shows only whether the table stands
+// at its beginning (0), its end (4) or in between (2).
 //
 // A right-click on an entry selects it as a left click does and opens the context menu there;
 // the Menu key and Shift+F10 open it at the current row. Where there is no entry (an empty
@@ -51,6 +51,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -60,6 +61,7 @@ private:
     void recordWasFound();
     void scrollBarActed(int action);
     void scrollBarReleased();
+    void turnWheel(const QWheelEvent& event);
 
     // Moves the table and scrolls the rows by `scrollRows` first (0: only as far as needed).
     void moveTable(int distance, int scrollRows);
@@ -80,4 +82,5 @@ private:
     QPointer<QMenu> m_contextMenu;
     QColor m_color = Qt::white;
     int m_pendingScroll = 0;
+    int m_wheelAngle = 0; // turned so far towards the next notch, in eighths of a degree
 };
