@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogTable.h"
 #include "ui/widgets/DataLabel.h"
+#include "ui/widgets/ListScrollBar.h"
 #include "ui/widgets/RowPanel.h"
 
 #include <QContextMenuEvent>
@@ -32,7 +33,7 @@ CatalogList::CatalogList(QWidget* parent)
     : QWidget(parent)
     , m_rows(visibleRows)
     , m_panel(new RowPanel(this))
-    , m_scrollBar(new QScrollBar(Qt::Vertical, this))
+    , m_scrollBar(new ListScrollBar(Qt::Vertical, this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
