@@ -2,6 +2,7 @@
 
 #include "tests/support/UnexpectedWarnings.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void changesReportedOnlyFromTheUser();
     void hotTracking();
     void hoverFollowsSwappedRows();
+    void pageHasTheButtonFace();
 };
 
 void MultiRowTabControlTest::wrapping_data()
@@ -208,6 +210,32 @@ void MultiRowTabControlTest::hoverFollowsSwappedRows()
     const int under = tabs.tabAt(point);
     QVERIFY(under != far);
     QCOMPARE(tabs.hoveredIndex(), under);
+}
+
+void MultiRowTabControlTest::pageHasTheButtonFace()
+{
+    QWidget window;
+    QPalette palette;
+    const QColor face(0xc0, 0xc8, 0xb0);
+    palette.setColor(QPalette::Button, face);
+    palette.setColor(QPalette::Window, QColor(0x80, 0x90, 0xa0));
+    window.setPalette(palette);
+    auto* tabs = new MultiRowTabControl(&window);
+    tabs->setFont(arial(11));
+    tabs->setTabs(captions);
+    tabs->setCurrentIndex(0);
+    tabs->setGeometry(0, 0, 318, 313);
+    window.resize(318, 313);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QImage image = tabs->grab().toImage();
+    const QRect page = tabs->displayRect();
+    for (const QPoint p : {page.topLeft(), page.center(), page.bottomRight(),
+                           page.topLeft() - QPoint(2, 2), page.bottomRight() + QPoint(2, 2)})
+        QCOMPARE(image.pixelColor(p), face);
+    // The selected tab is of one piece with the page.
+    QCOMPARE(image.pixelColor(tabs->tabRect(0).topLeft() + QPoint(3, 3)), face);
 }
 
 QTEST_MAIN(MultiRowTabControlTest)

@@ -210,6 +210,11 @@ void MultiRowTabControl::paintEvent(QPaintEvent*)
     frame.tabBarRect = QRect(0, 0, width(), barHeight);
     frame.selectedTabRect = tabRect(m_current);
     painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
+    // Inside its frame the page has the button face, as the old control's page had; styles
+    // such as Fusion fill it a shade lighter, which sets it off from the window around it.
+    const int line = frame.lineWidth;
+    painter.fillRect(frame.rect.adjusted(line, line, -line - 1, -line - 1),
+                     palette().color(QPalette::Button));
 
     const auto drawTab = [&](int index) {
         QStyleOptionTab tab;
@@ -240,6 +245,11 @@ void MultiRowTabControl::paintEvent(QPaintEvent*)
         painter.save();
         painter.setClipRect(tab.rect);
         painter.drawControl(QStyle::CE_TabBarTabShape, tab);
+        if (index == m_current) {
+            // The selected tab is of one piece with the page, in the same button face.
+            painter.fillRect(tab.rect.adjusted(line, line, -line, 0),
+                             palette().color(QPalette::Button));
+        }
         if (tab.state & QStyle::State_MouseOver) {
             // Styles such as Fusion draw tabs under the mouse no differently, so the highlight
             // is laid over the tab's face, inside its outline.
