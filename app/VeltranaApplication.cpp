@@ -2,6 +2,7 @@
 
 #include "ui/ExceptionBox.h"
 #include "ui/PushButtonEnterKey.h"
+#include "ui/widgets/AccessibleWidgets.h"
 
 #include <QEvent>
 #include <QThread>
@@ -12,6 +13,7 @@ VeltranaApplication::VeltranaApplication(int& argc, char** argv)
     // Only the end request ends the program, never the last closed window.
     setQuitOnLastWindowClosed(false);
     installEventFilter(new PushButtonEnterKey(this));
+    AccessibleWidgets::install();
 }
 
 bool VeltranaApplication::notify(QObject* receiver, QEvent* event)

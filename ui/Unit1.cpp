@@ -187,6 +187,7 @@ void TForm1::buildBanner()
     Image1->setPixmap(QPixmap(QStringLiteral(":/images/banner.bmp")));
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setGeometry(1, 1, 574, 47);
+    Image1->setAccessibleName(QStringLiteral("Veltrana"));
 
     const QFont title = arial(48, Weight::Bold, Slant::Italic);
     const QString veltrana = QStringLiteral("Veltrana");

@@ -1,6 +1,7 @@
 #include "ui/widgets/CatalogList.h"
 
 #include "catalog/CatalogTable.h"
+#include "ui/widgets/AccessibleWidgets.h"
 #include "ui/widgets/DataLabel.h"
 #include "ui/widgets/ListScrollBar.h"
 #include "ui/widgets/RowPanel.h"
@@ -190,6 +191,7 @@ void CatalogList::syncToTable()
         thumb = thumbAtEnd;
     m_scrollBar->setValue(thumb);
     update();
+    AccessibleWidgets::currentRowChanged(this);
 }
 
 void CatalogList::placePanel()

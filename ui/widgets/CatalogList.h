@@ -29,6 +29,7 @@ public:
     explicit CatalogList(QWidget* parent = nullptr);
 
     void setTable(CatalogTable* table);
+    CatalogTable* table() const { return m_table; }
 
     int rowCount() const { return m_rows.rowCount(); }
     const VisibleSlice& visibleSlice() const { return m_rows; }

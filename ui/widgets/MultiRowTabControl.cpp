@@ -1,5 +1,7 @@
 #include "ui/widgets/MultiRowTabControl.h"
 
+#include "ui/widgets/AccessibleWidgets.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionTab>
@@ -47,6 +49,7 @@ void MultiRowTabControl::setCurrentIndex(int index)
     m_current = next;
     relayout();
     update();
+    AccessibleWidgets::currentTabChanged(this);
 }
 
 int MultiRowTabControl::tabRowHeight() const
@@ -180,6 +183,7 @@ void MultiRowTabControl::selectByUser(int index)
     m_current = index;
     relayout();
     update();
+    AccessibleWidgets::currentTabChanged(this);
     Q_EMIT tabActivated(index);
 }
 

@@ -1,0 +1,294 @@
+#include "ui/widgets/AccessibleWidgets.h"
+
+#include "catalog/CatalogTable.h"
+#include "ui/widgets/CatalogList.h"
+#include "ui/widgets/DataLabel.h"
+#include "ui/widgets/MultiRowTabControl.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QPointer>
+#include <QScrollBar>
+
+namespace {
+
+// A part of a widget that is no widget of its own (a tab, a row), known by its index. Qt owns
+// it once registered; its container deletes it when the container goes.
+class AccessiblePart : public QAccessibleInterface
+{
+public:
+    AccessiblePart(QWidget* owner, int index)
+        : m_owner(owner)
+        , m_index(index)
+    {}
+
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        return m_owner ? m_owner->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_owner.data());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+    int index() const { return m_index; }
+
+protected:
+    QPointer<QWidget> m_owner;
+    int m_index;
+};
+
+// Keeps the parts of one container, created when first asked for.
+class PartCache
+{
+public:
+    ~PartCache()
+    {
+        for (const QAccessible::Id id : std::as_const(m_ids))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    template <class Make> QAccessibleInterface* part(int index, Make make) const
+    {
+        if (const auto found = m_ids.constFind(index); found != m_ids.constEnd())
+            return QAccessible::accessibleInterface(found.value());
+        QAccessibleInterface* created = make();
+        m_ids.insert(index, QAccessible::registerAccessibleInterface(created));
+        return created;
+    }
+
+private:
+    mutable QHash<int, QAccessible::Id> m_ids;
+};
+
+QAccessible::State partState(const QWidget* owner, bool selected)
+{
+    QAccessible::State state;
+    state.selectable = true;
+    state.focusable = true;
+    state.selected = selected;
+    state.focused = selected && owner->hasFocus();
+    state.invisible = !owner->isVisible();
+    return state;
+}
+
+class TabAccessible : public AccessiblePart
+{
+public:
+    using AccessiblePart::AccessiblePart;
+
+    bool isValid() const override { return tabs() && m_index < tabs()->count(); }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? tabs()->tabs().at(m_index) : QString();
+    }
+    QAccessible::State state() const override
+    {
+        return partState(tabs(), isValid() && tabs()->currentIndex() == m_index);
+    }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect tab = tabs()->tabRect(m_index);
+        return {tabs()->mapToGlobal(tab.topLeft()), tab.size()};
+    }
+
+private:
+    MultiRowTabControl* tabs() const { return static_cast<MultiRowTabControl*>(m_owner.data()); }
+};
+
+// The tabs first, then the widgets on the page.
+class TabControlAccessible : public QAccessibleWidget
+{
+public:
+    explicit TabControlAccessible(MultiRowTabControl* tabs)
+        : QAccessibleWidget(tabs, QAccessible::PageTabList)
+    {}
+
+    int childCount() const override { return tabs()->count() + QAccessibleWidget::childCount(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0)
+            return nullptr;
+        if (index < tabs()->count())
+            return m_parts.part(index, [&] { return new TabAccessible(tabs(), index); });
+        return QAccessibleWidget::child(index - tabs()->count());
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (const auto* tab = dynamic_cast<const TabAccessible*>(child))
+            return tab->parent() == this ? tab->index() : -1;
+        const int widget = QAccessibleWidget::indexOfChild(child);
+        return widget < 0 ? -1 : widget + tabs()->count();
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const int tab = tabs()->tabAt(tabs()->mapFromGlobal(QPoint(x, y)));
+        return tab >= 0 ? child(tab) : QAccessibleWidget::childAt(x, y);
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        return tabs()->hasFocus() && tabs()->currentIndex() >= 0 ? child(tabs()->currentIndex())
+                                                                 : nullptr;
+    }
+
+private:
+    MultiRowTabControl* tabs() const { return static_cast<MultiRowTabControl*>(widget()); }
+    PartCache m_parts;
+};
+
+class RowAccessible : public AccessiblePart
+{
+public:
+    using AccessiblePart::AccessiblePart;
+
+    bool isValid() const override { return list() && position() >= 0; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return {};
+        const CatalogTable* table = list()->table();
+        QStringList parts;
+        for (const CatalogColumn column :
+             {CatalogColumn::Name, CatalogColumn::Autor, CatalogColumn::Version}) {
+            const QString value = table->text(position(), column).trimmed();
+            if (!value.isEmpty())
+                parts.append(value);
+        }
+        return parts.join(QStringLiteral(", "));
+    }
+    QAccessible::State state() const override
+    {
+        return partState(list(), isValid() && list()->visibleSlice().currentRow() == m_index);
+    }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect row = list()->rowRect(m_index);
+        return {list()->mapToGlobal(row.topLeft()), row.size()};
+    }
+
+private:
+    CatalogList* list() const { return static_cast<CatalogList*>(m_owner.data()); }
+    // The entry the row shows, or -1.
+    int position() const
+    {
+        const CatalogTable* table = list()->table();
+        if (!table || !table->isActive() || m_index >= list()->rowCount())
+            return -1;
+        return list()->visibleSlice().positionAt(m_index);
+    }
+};
+
+// The rows that show an entry, from the top; the row panel and its labels are only their
+// picture.
+class ListAccessible : public QAccessibleWidget
+{
+public:
+    explicit ListAccessible(CatalogList* list)
+        : QAccessibleWidget(list, QAccessible::List)
+    {}
+
+    int childCount() const override
+    {
+        int rows = 0;
+        while (rows < list()->rowCount() && RowAccessible(list(), rows).isValid())
+            ++rows;
+        return rows;
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        return m_parts.part(index, [&] { return new RowAccessible(list(), index); });
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const auto* row = dynamic_cast<const RowAccessible*>(child);
+        return row && row->parent() == this && row->isValid() ? row->index() : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        return child(list()->rowAt(list()->mapFromGlobal(QPoint(x, y))));
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        return list()->hasFocus() ? child(list()->visibleSlice().currentRow()) : nullptr;
+    }
+
+private:
+    CatalogList* list() const { return static_cast<CatalogList*>(widget()); }
+    PartCache m_parts;
+};
+
+class DataLabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit DataLabelAccessible(DataLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<DataLabel*>(widget())->text().trimmed();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+void announce(QWidget* owner, int child)
+{
+    if (!QAccessible::isActive() || child < 0)
+        return;
+    if (owner->hasFocus()) {
+        QAccessibleEvent focus(owner, QAccessible::Focus);
+        focus.setChild(child);
+        QAccessible::updateAccessibility(&focus);
+    }
+    QAccessibleEvent selection(owner, QAccessible::Selection);
+    selection.setChild(child);
+    QAccessible::updateAccessibility(&selection);
+}
+
+} // namespace
+
+namespace AccessibleWidgets {
+
+QAccessibleInterface* create(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("MultiRowTabControl"))
+        return new TabControlAccessible(static_cast<MultiRowTabControl*>(object));
+    if (className == QLatin1String("CatalogList"))
+        return new ListAccessible(static_cast<CatalogList*>(object));
+    if (className == QLatin1String("DataLabel"))
+        return new DataLabelAccessible(static_cast<DataLabel*>(object));
+    return nullptr;
+}
+
+void install()
+{
+    QAccessible::installFactory(&create);
+}
+
+void currentTabChanged(MultiRowTabControl* tabs)
+{
+    announce(tabs, tabs->currentIndex());
+}
+
+void currentRowChanged(CatalogList* list)
+{
+    if (list->visibleSlice().count() > 0)
+        announce(list, list->visibleSlice().currentRow());
+}
+
+} // namespace AccessibleWidgets

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class CatalogList;
+class MultiRowTabControl;
+class QAccessibleInterface;
+class QObject;
+
+// What a screen reader learns of the main window's own widgets through Qt's accessibility
+// bridge: the tab control is a page-tab list with one page tab for each tab, the list a list
+// whose rows read name, author and version, a data label static text with its value.
+namespace AccessibleWidgets {
+
+// Registers the interfaces with Qt; calling it again changes nothing.
+void install();
+
+// The interface for `object` when it is one of these widgets, else nullptr.
+QAccessibleInterface* create(const QString& className, QObject* object);
+
+// Tell an assistive technology that the selected tab or the current row changed; the one that
+// has the focus is announced as focused.
+void currentTabChanged(MultiRowTabControl* tabs);
+void currentRowChanged(CatalogList* list);
+
+} // namespace AccessibleWidgets
