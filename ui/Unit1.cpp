@@ -127,6 +127,30 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, c
     return push;
 }
 
+// The pictures exist for device pixel ratios 1 and 2; a screen of a higher ratio than 1 gets
+// the larger one, which is drawn to size rather than enlarged.
+bool sharpPictures(qreal devicePixelRatio)
+{
+    return devicePixelRatio > 1.0;
+}
+
+QPixmap banner(qreal devicePixelRatio)
+{
+    if (!sharpPictures(devicePixelRatio))
+        return QPixmap(QStringLiteral(":/images/banner.bmp"));
+    QPixmap twice(QStringLiteral(":/images/banner@2x.bmp"));
+    twice.setDevicePixelRatio(2.0);
+    return twice;
+}
+
+QIcon discIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/images/icon.ico"));
+    icon.addFile(QStringLiteral(":/images/icon@2x.ico"));
+    return icon;
+}
+
 const QColor clBlack(0x00, 0x00, 0x00);
 const QColor clWhite(0xff, 0xff, 0xff);
 const QColor clYellow(0xff, 0xff, 0x00);
@@ -144,7 +168,7 @@ TForm1::TForm1(const Environment& environment, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Veltrana"));
-    setWindowIcon(QIcon(QStringLiteral(":/images/icon.ico")));
+    setWindowIcon(discIcon());
     setFixedSize(576, 364);
 
     // The window colour is the desktop's button face.
@@ -184,7 +208,7 @@ void TForm1::buildBanner()
     // Drawn unscaled from its top-left corner; the panel shows as much of it as fits.
     Image1 = new QLabel(Panel2);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/images/banner.bmp")));
+    Image1->setPixmap(banner(devicePixelRatioF()));
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setGeometry(1, 1, 574, 47);
     Image1->setAccessibleName(QStringLiteral("Veltrana"));

@@ -1,6 +1,8 @@
 // Draws the window's pictures and writes them in the old 16-colour formats: the banner as a
-// 4-bit BMP and the window icon as a 4-bit ICO. The output is committed beside this file and
-// built into the program as a resource; run this again only to change the pictures:
+// 4-bit BMP and the window icon as a 4-bit ICO, each also at twice the size (banner@2x.bmp,
+// icon@2x.ico) for screens of device pixel ratio 2, drawn at that size rather than enlarged.
+// The output is committed beside this file and built into the program as a resource; run this
+// again only to change the pictures:
 //
 //     veltrana-make-images ui/widgets/images
 //
@@ -85,7 +87,8 @@ void putPixelRows(Bytes& out, const Indexed& image)
     }
 }
 
-void putInfoHeader(Bytes& out, int width, int storedHeight, std::uint32_t imageSize)
+void putInfoHeader(Bytes& out, int width, int storedHeight, std::uint32_t imageSize,
+                   std::uint32_t dotsPerMetre)
 {
     put32(out, 40);
     put32(out, static_cast<std::uint32_t>(width));
@@ -94,13 +97,16 @@ void putInfoHeader(Bytes& out, int width, int storedHeight, std::uint32_t imageS
     put16(out, 4); // bits per pixel
     put32(out, 0); // no compression
     put32(out, imageSize);
-    put32(out, 3780); // 96 dots per inch, in dots per metre
-    put32(out, 3780);
+    put32(out, dotsPerMetre);
+    put32(out, dotsPerMetre);
     put32(out, 16);
     put32(out, 16);
 }
 
-Bytes bmpFile(const Indexed& image)
+// 96 dots per inch, in dots per metre, for a picture of scale 1.
+constexpr std::uint32_t dotsPerMetre = 3780;
+
+Bytes bmpFile(const Indexed& image, int scale)
 {
     const auto imageSize = static_cast<std::uint32_t>(rowBytes(image.width, 4) * image.height);
     const std::uint32_t offset = 14 + 40 + 16 * 4;
@@ -110,20 +116,22 @@ Bytes bmpFile(const Indexed& image)
     put32(out, offset + imageSize);
     put32(out, 0);
     put32(out, offset);
-    putInfoHeader(out, image.width, image.height, imageSize);
+    putInfoHeader(out, image.width, image.height, imageSize,
+                  dotsPerMetre * static_cast<std::uint32_t>(scale));
     putPalette(out);
     putPixelRows(out, image);
     return out;
 }
 
-Bytes icoFile(const Indexed& image)
+Bytes icoFile(const Indexed& image, int scale)
 {
     Bytes bitmap;
     const int maskStride = rowBytes(image.width, 1);
     const auto imageSize =
         static_cast<std::uint32_t>((rowBytes(image.width, 4) + maskStride) * image.height);
     // An icon's bitmap is stored twice as high: the colour rows, then the transparency mask.
-    putInfoHeader(bitmap, image.width, image.height * 2, imageSize);
+    putInfoHeader(bitmap, image.width, image.height * 2, imageSize,
+                  dotsPerMetre * static_cast<std::uint32_t>(scale));
     putPalette(bitmap);
     putPixelRows(bitmap, image);
     for (int y = image.height - 1; y >= 0; --y) {
@@ -167,14 +175,15 @@ double noise(int x, int y)
     return static_cast<double>(h & 0xffffU) / 32767.5 - 1.0;
 }
 
-// Ripples of several crossing waves, each bent by another, look like water.
-Indexed banner()
+// Ripples of several crossing waves, each bent by another, look like water. `scale` pixels
+// make one pixel of the picture at scale 1; the waves are the same, the grain finer.
+Indexed banner(int scale)
 {
-    Indexed image{610, 68, {}, {}};
+    Indexed image{610 * scale, 68 * scale, {}, {}};
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            const double fx = x;
-            const double fy = y;
+            const double fx = (x + 0.5) / scale - 0.5;
+            const double fy = (y + 0.5) / scale - 0.5;
             const double v = 0.55 + 0.17 * std::sin(fx * 0.085 + 2.4 * std::sin(fy * 0.12)) +
                              0.13 * std::sin(fy * 0.27 + 1.8 * std::sin(fx * 0.045)) +
                              0.08 * std::sin((fx + 2.0 * fy) * 0.16) + 0.05 * noise(x, y);
@@ -185,14 +194,14 @@ Indexed banner()
 }
 
 // A grey disc with a centre hole and a light sheen, as a compact disc looks at this size.
-Indexed icon()
+Indexed icon(int scale)
 {
-    Indexed image{32, 32, {}, {}};
+    Indexed image{32 * scale, 32 * scale, {}, {}};
     const double centre = 15.5;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            const double dx = x - centre;
-            const double dy = y - centre;
+            const double dx = (x + 0.5) / scale - 0.5 - centre;
+            const double dy = (y + 0.5) / scale - 0.5 - centre;
             const double r = std::sqrt(dx * dx + dy * dy);
             const bool outside = r > 15.6 || r < 2.6;
             image.transparent.push_back(outside);
@@ -284,8 +293,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
-    if (!write(folder + "/banner.bmp", bmpFile(banner())) ||
-        !write(folder + "/icon.ico", icoFile(icon()))) {
+    if (!write(folder + "/banner.bmp", bmpFile(banner(1), 1)) ||
+        !write(folder + "/icon.ico", icoFile(icon(1), 1)) ||
+        !write(folder + "/banner@2x.bmp", bmpFile(banner(2), 2)) ||
+        !write(folder + "/icon@2x.ico", icoFile(icon(2), 2))) {
         std::fprintf(stderr, "%s: cannot write into %s\n", argv[0], folder.c_str());
         return 1;
     }
