@@ -224,7 +224,10 @@ void AccessibilityTest::currentRowIsAnnounced()
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(announcedOf(list),
              (QList<Announced>{{QAccessible::Focus, list, 1}, {QAccessible::Selection, list, 1}}));
-    announced.clear();
+    // The detail panel's texts tell that they changed.
+    QVERIFY(announced.contains(Announced{QAccessible::NameChanged, window.form->TextNAME2, -1}));
+    QVERIFY(announced.contains(Announced{QAccessible::NameChanged, window.form->TextBESCHR, -1}));
+    QCOMPARE(of(window.form->TextNAME2)->text(QAccessible::Name), QStringLiteral("Eintrag 2"));
     // Without the focus the change is a selection only.
     window.form->Endeb->setFocus();
     announced.clear();

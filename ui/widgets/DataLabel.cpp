@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogTable.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 DataLabel::DataLabel(QWidget* parent)
@@ -18,7 +19,14 @@ void DataLabel::setField(CatalogTable* table, CatalogColumn column)
     m_table = table;
     m_column = column;
     if (m_table) {
-        const auto refresh = [this] { update(); };
+        const auto refresh = [this] {
+            update();
+            // A screen reader reads the label's value as its name; tell it the value changed.
+            if (QAccessible::isActive()) {
+                QAccessibleEvent changed(this, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&changed);
+            }
+        };
         connect(m_table, &CatalogTable::viewReset, this, refresh);
         connect(m_table, &CatalogTable::currentMoved, this, refresh);
         connect(m_table, &CatalogTable::recordFound, this, refresh);
