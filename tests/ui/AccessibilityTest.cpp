@@ -217,8 +217,11 @@ void AccessibilityTest::currentRowIsAnnounced()
     CatalogList* list = window.form->DBCtrlGrid1;
     window.form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.form.get()));
+    announced.clear();
     list->setFocus();
-    QVERIFY(announced.contains(Announced{QAccessible::Focus, list, -1}));
+    // The list, then the row that holds the focus within it.
+    QTRY_COMPARE(announcedOf(list),
+                 (QList<Announced>{{QAccessible::Focus, list, -1}, {QAccessible::Focus, list, 0}}));
     announced.clear();
 
     QTest::keyClick(list, Qt::Key_Down);
@@ -241,7 +244,10 @@ void AccessibilityTest::selectedTabIsAnnounced()
     MultiRowTabControl* tabs = window.form->TabControl1;
     window.form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.form.get()));
+    announced.clear();
     tabs->setFocus();
+    QTRY_COMPARE(announcedOf(tabs),
+                 (QList<Announced>{{QAccessible::Focus, tabs, -1}, {QAccessible::Focus, tabs, 0}}));
     announced.clear();
     QTest::keyClick(tabs, Qt::Key_Right);
     QCOMPARE(announcedOf(tabs),

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QHash>
 #include <QPointer>
 #include <QScrollBar>
@@ -246,15 +247,37 @@ public:
     }
 };
 
+void announceFocus(QWidget* owner, int child)
+{
+    if (!QAccessible::isActive() || child < 0 || !owner->hasFocus())
+        return;
+    QAccessibleEvent focus(owner, QAccessible::Focus);
+    focus.setChild(child);
+    QAccessible::updateAccessibility(&focus);
+}
+
+// Qt announces the widget that takes the focus after the widget has it; the tab or row that
+// holds the focus within it is announced once that is done, so that it comes last.
+void announceFocusedPartLater(QWidget* now)
+{
+    const QPointer<QWidget> widget(now);
+    QMetaObject::invokeMethod(
+        now,
+        [widget] {
+            if (auto* tabs = qobject_cast<MultiRowTabControl*>(widget.data()))
+                announceFocus(tabs, tabs->currentIndex());
+            else if (auto* list = qobject_cast<CatalogList*>(widget.data());
+                     list && list->visibleSlice().count() > 0)
+                announceFocus(list, list->visibleSlice().currentRow());
+        },
+        Qt::QueuedConnection);
+}
+
 void announce(QWidget* owner, int child)
 {
     if (!QAccessible::isActive() || child < 0)
         return;
-    if (owner->hasFocus()) {
-        QAccessibleEvent focus(owner, QAccessible::Focus);
-        focus.setChild(child);
-        QAccessible::updateAccessibility(&focus);
-    }
+    announceFocus(owner, child);
     QAccessibleEvent selection(owner, QAccessible::Selection);
     selection.setChild(child);
     QAccessible::updateAccessibility(&selection);
@@ -278,6 +301,15 @@ QAccessibleInterface* create(const QString& className, QObject* object)
 void install()
 {
     QAccessible::installFactory(&create);
+    static bool following = false;
+    if (!following && qApp) {
+        following = true;
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+            if (QAccessible::isActive() &&
+                (qobject_cast<MultiRowTabControl*>(now) || qobject_cast<CatalogList*>(now)))
+                announceFocusedPartLater(now);
+        });
+    }
 }
 
 void currentTabChanged(MultiRowTabControl* tabs)

@@ -12,7 +12,8 @@ class QObject;
 // whose rows read name, author and version, a data label static text with its value.
 namespace AccessibleWidgets {
 
-// Registers the interfaces with Qt; calling it again changes nothing.
+// Registers the interfaces with Qt and follows the focus into the tabs and the rows; calling it
+// again changes nothing. Call it once the application object exists.
 void install();
 
 // The interface for `object` when it is one of these widgets, else nullptr.
