@@ -105,7 +105,9 @@ struct Search
     {
         QVERIFY(activate(form.get()));
         QTest::mouseClick(form->Suchenb, Qt::LeftButton);
-        QVERIFY(suchen->isVisible());
+        const QWidget* dialog = suchen;
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
         QVERIFY(QTest::qWaitFor([this] { return QApplication::activeWindow() == suchen; }));
     }
 

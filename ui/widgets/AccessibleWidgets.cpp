@@ -71,6 +71,11 @@ private:
 QAccessible::State partState(const QWidget* owner, bool selected)
 {
     QAccessible::State state;
+    if (!owner) {
+        // The widget is gone; a screen reader may still hold the part for a moment.
+        state.invalid = true;
+        return state;
+    }
     state.selectable = true;
     state.focusable = true;
     state.selected = selected;
@@ -84,15 +89,24 @@ class TabAccessible : public AccessiblePart
 public:
     using AccessiblePart::AccessiblePart;
 
-    bool isValid() const override { return tabs() && m_index < tabs()->count(); }
+    bool isValid() const override
+    {
+        const MultiRowTabControl* owner = tabs();
+        return owner && m_index < owner->count();
+    }
     QAccessible::Role role() const override { return QAccessible::PageTab; }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name && isValid() ? tabs()->tabs().at(m_index) : QString();
+        const MultiRowTabControl* owner = tabs();
+        if (t != QAccessible::Name || !owner || m_index >= owner->count())
+            return {};
+        return owner->tabs().at(m_index);
     }
     QAccessible::State state() const override
     {
-        return partState(tabs(), isValid() && tabs()->currentIndex() == m_index);
+        const MultiRowTabControl* owner = tabs();
+        return partState(owner,
+                         owner && m_index < owner->count() && owner->currentIndex() == m_index);
     }
     QRect rect() const override
     {
@@ -155,13 +169,17 @@ public:
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QString text(QAccessible::Text t) const override
     {
-        if (t != QAccessible::Name || !isValid())
+        const CatalogList* owner = list();
+        const int at = position();
+        if (t != QAccessible::Name || !owner || at < 0)
             return {};
-        const CatalogTable* table = list()->table();
+        const CatalogTable* table = owner->table();
+        if (!table)
+            return {};
         QStringList parts;
         for (const CatalogColumn column :
              {CatalogColumn::Name, CatalogColumn::Autor, CatalogColumn::Version}) {
-            const QString value = table->text(position(), column).trimmed();
+            const QString value = table->text(at, column).trimmed();
             if (!value.isEmpty())
                 parts.append(value);
         }
@@ -169,7 +187,9 @@ public:
     }
     QAccessible::State state() const override
     {
-        return partState(list(), isValid() && list()->visibleSlice().currentRow() == m_index);
+        const CatalogList* owner = list();
+        return partState(owner,
+                         owner && position() >= 0 && owner->visibleSlice().currentRow() == m_index);
     }
     QRect rect() const override
     {
@@ -184,10 +204,13 @@ private:
     // The entry the row shows, or -1.
     int position() const
     {
-        const CatalogTable* table = list()->table();
-        if (!table || !table->isActive() || m_index >= list()->rowCount())
+        const CatalogList* owner = list();
+        if (!owner)
             return -1;
-        return list()->visibleSlice().positionAt(m_index);
+        const CatalogTable* table = owner->table();
+        if (!table || !table->isActive() || m_index >= owner->rowCount())
+            return -1;
+        return owner->visibleSlice().positionAt(m_index);
     }
 };
 
