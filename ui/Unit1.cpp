@@ -11,6 +11,7 @@
 #include "ui/GifPicture.h"
 #include "ui/MessageDialog.h"
 #include "ui/ScreenCentring.h"
+#include "ui/WorkAreaCentring.h"
 #include "ui/such.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/DataLabel.h"
@@ -28,7 +29,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -386,11 +386,7 @@ void TForm1::showEvent(QShowEvent* event)
     if (!m_placed && !event->spontaneous()) {
         // Centred on the screen's work area when first shown.
         m_placed = true;
-        const QScreen* target = screen() ? screen() : QGuiApplication::primaryScreen();
-        if (target) {
-            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                            target->availableGeometry()));
-        }
+        centreOnWorkArea(*this);
     }
     QWidget::showEvent(event);
     if (!event->spontaneous())

@@ -2,6 +2,7 @@
 
 #include "ui/ExceptionBox.h"
 #include "ui/Unit1.h"
+#include "ui/WorkAreaCentring.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -9,9 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
-#include <QStyle>
 
 namespace {
 
@@ -118,11 +117,7 @@ void TSuchen::showEvent(QShowEvent* event)
         // keeps the place where the user left it, and a placed dialog is not centred over its
         // parent again.
         m_placed = true;
-        const QScreen* target = screen() ? screen() : QGuiApplication::primaryScreen();
-        if (target) {
-            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                            target->availableGeometry()));
-        }
+        centreOnWorkArea(*this);
     }
     QDialog::showEvent(event);
     // Only on becoming visible: bringing a shown dialog to the front leaves the text alone.

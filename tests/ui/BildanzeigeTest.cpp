@@ -1,4 +1,5 @@
 #include "gifwriter/GifWriter.h"
+#include "tests/support/OffscreenScreen.h"
 #include "tests/support/UnexpectedWarnings.h"
 #include "ui/Bildanz.h"
 #include "ui/GifPicture.h"
@@ -325,15 +326,8 @@ int main(int argc, char* argv[])
 {
     // The placements of the picture window are stated for an 800 x 600 screen.
     QTemporaryDir config;
-    const QString screens = config.filePath(QStringLiteral("screens.json"));
-    {
-        QFile file(screens);
-        if (!file.open(QIODevice::WriteOnly))
-            return 1;
-        file.write(R"({"screens": [{"name": "S", "x": 0, "y": 0, "width": 800, "height": 600,
-                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    }
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));
+    if (!useOffscreenScreen(config, 800, 600))
+        return 1;
     QApplication app(argc, argv);
     BildanzeigeTest test;
     return QTest::qExec(&test, argc, argv);
