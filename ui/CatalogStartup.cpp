@@ -1,7 +1,7 @@
 #include "ui/CatalogStartup.h"
 
 #include "catalog/CatalogTable.h"
-#include "launch/EngineInstaller.h"
+#include "launch/DiscPrograms.h"
 #include "ui/MessageDialog.h"
 
 CatalogStartup::CatalogStartup(const Environment& environment)
@@ -43,9 +43,9 @@ CatalogStartup::Result CatalogStartup::open(CatalogTable& table) const
 void CatalogStartup::installEngine() const
 {
     try {
-        EngineInstaller(m_environment.disc, m_environment.programStarter,
-                        m_environment.currentDirectory)
-            .start();
+        DiscPrograms(m_environment.disc, m_environment.programStarter,
+                     m_environment.currentDirectory)
+            .startEngineInstaller();
     } catch (...) {
         MessageDialog::showError(notFoundNotice(), MessageDialog::Buttons::Ok);
     }

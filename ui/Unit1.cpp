@@ -1,9 +1,8 @@
 #include "ui/Unit1.h"
 
 #include "catalog/FilterBuilder.h"
-#include "launch/DescriptionText.h"
 #include "launch/DiscPath.h"
-#include "launch/EntryInstaller.h"
+#include "launch/DiscPrograms.h"
 #include "ui/ApplicationShell.h"
 #include "ui/Bildanz.h"
 #include "ui/CatalogStartup.h"
@@ -568,17 +567,16 @@ void TForm1::BildClick()
 
 void TForm1::TextClick()
 {
-    DescriptionText(m_environment.disc, m_environment.programStarter,
-                    m_environment.currentDirectory)
-        .open(Table1VERZ.asString());
+    DiscPrograms(m_environment.disc, m_environment.programStarter, m_environment.currentDirectory)
+        .openDescription(Table1VERZ.asString());
 }
 
 void TForm1::Installieren1Click()
 {
     try {
-        EntryInstaller(m_environment.disc, m_environment.programStarter,
-                       m_environment.currentDirectory)
-            .start(Table1PFAD.asString());
+        DiscPrograms(m_environment.disc, m_environment.programStarter,
+                     m_environment.currentDirectory)
+            .startInstaller(Table1PFAD.asString());
     } catch (...) {
         MessageDialog::showError(CatalogStartup::notFoundNotice(), MessageDialog::Buttons::Ok);
     }

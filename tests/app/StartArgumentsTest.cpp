@@ -2,7 +2,7 @@
 
 #include "catalog/CatalogTable.h"
 #include "dbasewriter/CatalogFixture.h"
-#include "launch/EngineInstaller.h"
+#include "launch/DiscPrograms.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/InstanceLock.h"
 #include "tests/support/RecordingStarter.h"
@@ -194,7 +194,7 @@ void StartArgumentsTest::environment()
     }
     QCOMPARE(table.filePath(), disc + QStringLiteral("/programm.DBF"));
 
-    EngineInstaller(environment.disc, starter, currentDirectory).start();
+    DiscPrograms(environment.disc, starter, currentDirectory).startEngineInstaller();
     QCOMPARE(starter.started, QStringList{disc + QStringLiteral("/Share/BDE/Setup.exe||") + disc +
                                           QStringLiteral("/Share/BDE")});
 }
