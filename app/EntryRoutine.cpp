@@ -3,10 +3,10 @@
 #include "app/InstanceHandOver.h"
 #include "platform/InstanceChannel.h"
 #include "ui/ApplicationShell.h"
-#include "ui/Bildanz.h"
 #include "ui/ExceptionBox.h"
-#include "ui/Unit1.h"
-#include "ui/such.h"
+#include "ui/MainWindow.h"
+#include "ui/PictureWindow.h"
+#include "ui/SearchDialog.h"
 
 #include <memory>
 
@@ -23,22 +23,22 @@ int EntryRoutine::run()
 
     // Every instance that holds its lock answers lookups from its start on, so a second one
     // started at once finds it, and copies under other names stay reachable when one ends.
-    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<MainWindow> form1;
     InstanceChannel channel(ApplicationShell::title());
     if (m_instanceState != InstanceLock::State::OtherInstance)
         channel.listen(m_runtimeDirectory);
     QObject::connect(&channel, &InstanceChannel::activationRequested, &channel,
                      [&form1] { InstanceHandOver::bringForward(form1.get()); });
 
-    form1 = std::make_unique<TForm1>(m_environment);
+    form1 = std::make_unique<MainWindow>(m_environment);
     // The hand-over runs once the window's layout exists and before FormCreate.
     InstanceHandOver::run(m_instanceState, ApplicationShell::title(), m_runtimeDirectory);
     ExceptionBox::guard([&form1] { form1->FormCreate(); });
     // A dialog of the main window, so it stays above it; "Suchen" brings it up.
-    auto suchen = std::make_unique<TSuchen>(*form1);
+    auto suchen = std::make_unique<SearchDialog>(form1.get());
     form1->setSearchDialog(suchen.get());
-    auto bildanzeige = std::make_unique<TBildanzeige>();
-    form1->setBildanzeige(bildanzeige.get());
+    auto bildanzeige = std::make_unique<PictureWindow>();
+    form1->setPictureWindow(bildanzeige.get());
 
     ApplicationShell::runMainLoop(*form1);
 

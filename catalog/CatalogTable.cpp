@@ -567,16 +567,23 @@ bool CatalogTable::locate(const QString& fieldName, const QString& key, LocateOp
     const CatalogField* f = findField(fieldName);
     if (!f)
         throw CatalogError(QStringLiteral("no field %1").arg(fieldName).toStdString());
-    if (f->kind() != CatalogField::Kind::Text)
-        throw CatalogError(
-            QStringLiteral("a key search needs a text field, not %1").arg(fieldName).toStdString());
+    return locate(f->column(), key, options);
+}
+
+bool CatalogTable::locate(CatalogColumn column, const QString& key, LocateOptions options)
+{
+    if (catalogColumnShape(column).kind != CatalogColumnKind::Text) {
+        throw CatalogError(QStringLiteral("a key search needs a text field, not %1")
+                               .arg(QLatin1String(catalogColumnShape(column).name))
+                               .toStdString());
+    }
     if (!isActive())
         return false;
 
     const bool caseInsensitive = options.testFlag(LocateOption::CaseInsensitive);
     const std::optional<QByteArray> encoded =
         caseInsensitive ? d->codePage->encodeFolded(key) : d->codePage->encode(key);
-    const BoundColumn c = d->columns[static_cast<size_t>(f->column())];
+    const BoundColumn c = d->columns[static_cast<size_t>(column)];
     if (!encoded || encoded->size() > c.width)
         return false; // no value of the column can hold this key
     const QByteArray& k = *encoded;
@@ -621,7 +628,7 @@ bool CatalogTable::locate(const QString& fieldName, const QString& key, LocateOp
     // a record whose prefix differs is passed over without being read.
     quint32 prefixMask = 0;
     quint32 keyPrefix = 0;
-    if (f->column() == CatalogColumn::Name) {
+    if (column == CatalogColumn::Name) {
         for (int i = 0; i < std::min(core, namePrefixBytes); ++i) {
             const auto byte = static_cast<quint8>(k[i]);
             prefixMask |= quint32{0xFF} << (8 * i);

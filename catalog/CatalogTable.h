@@ -64,6 +64,11 @@ public:
     void first();
     void last();
     int moveBy(int distance); // returns the distance actually moved
+    // Makes the first record of the view whose value of a text column equals (or, with
+    // PartialKey, begins with) the key current; false, and nothing moves, when none does.
+    bool locate(CatalogColumn column, const QString& key, LocateOptions options);
+    // The same by the column's name, for callers that hold a name (the catalog tool, a filter
+    // fuzzer); throws CatalogError for a name that is no column or not a text column.
     bool locate(const QString& fieldName, const QString& key, LocateOptions options);
 
     // Field objects of the current record, and values of any record of the view (for the

@@ -4,11 +4,9 @@
 
 class ProgramStarter;
 
-// Starts a command line in the disc's notation, not waited for, result not examined and
-// never through a shell. Disc paths in it are resolved on the disc; a file that runs here (the
-// execute bit and an ELF image or a "#!" script) is run directly; the description viewers
-// ("notepad ", "winhelp ", "write ") and every other file (an installer for the old system,
-// even where the mount marks it executable) go to the desktop's opener.
+// Starts a command line in the disc's notation (an entry's installer as the catalog names it):
+// the program is resolved on the disc and started by HostFileStarter with the line's
+// arguments. Nothing is reported when it names no file.
 class CommandLineStarter
 {
 public:

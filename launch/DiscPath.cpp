@@ -7,7 +7,7 @@ QString DiscPath::engineInstallerDirectory(const QString& driveLetter)
     return driveLetter + QStringLiteral(":\\Share\\BDE\\");
 }
 
-QString DiscPath::engineInstallerCommand(const QString& driveLetter)
+QString DiscPath::engineInstallerPath(const QString& driveLetter)
 {
     return driveLetter + QStringLiteral(":\\Share\\BDE\\Setup.exe");
 }
@@ -38,25 +38,9 @@ QString DiscPath::installerPath(const QString& driveLetter, const QString& pfad)
     return driveLetter + u':' + pfad;
 }
 
-const QList<DiscPath::Viewer>& DiscPath::viewers()
+const QStringList& DiscPath::descriptionExtensions()
 {
-    static const QList<Viewer> table = {
-        {QStringLiteral(".txt"), QStringLiteral("notepad")},
-        {QStringLiteral(".hlp"), QStringLiteral("winhelp")},
-        {QStringLiteral(".wri"), QStringLiteral("write")},
-    };
-    return table;
-}
-
-QString DiscPath::viewerCommand(const Viewer& viewer, const QString& descriptionBasePath)
-{
-    return viewer.program + u' ' + descriptionBasePath + viewer.extension;
-}
-
-bool DiscPath::isViewer(const QString& program)
-{
-    const QList<Viewer>& all = viewers();
-    return std::any_of(all.cbegin(), all.cend(), [&program](const Viewer& viewer) {
-        return viewer.program.compare(program, Qt::CaseInsensitive) == 0;
-    });
+    static const QStringList extensions = {QStringLiteral(".txt"), QStringLiteral(".hlp"),
+                                           QStringLiteral(".wri")};
+    return extensions;
 }

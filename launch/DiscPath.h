@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QList>
 #include <QString>
+#include <QStringList>
 
 // Paths on the disc, built from the disc drive letter (a text of at most one character)
 // exactly as the catalog and the disc layout expect: letter, colon, a path from the root.
 class DiscPath
 {
 public:
-    // The engine installer's folder and command line ("E:\Share\BDE\", "E:\Share\BDE\Setup.exe").
+    // The engine installer's folder and file ("E:\Share\BDE\", "E:\Share\BDE\Setup.exe").
     static QString engineInstallerDirectory(const QString& driveLetter);
-    static QString engineInstallerCommand(const QString& driveLetter);
+    static QString engineInstallerPath(const QString& driveLetter);
 
     // Screenshots: "E:\share\Screens\" + VERZ + ".gif".
     static QString screenshot(const QString& driveLetter, const QString& verz);
@@ -24,15 +24,7 @@ public:
     static QString installerDirectory(const QString& driveLetter, const QString& pfad);
     static QString installerPath(const QString& driveLetter, const QString& pfad);
 
-    struct Viewer
-    {
-        QString extension; // ".txt"
-        QString program;   // "notepad"
-    };
-    // The description viewers in the order they are tried; a command line whose program is
-    // one of them opens the named file with the desktop's viewer.
-    static const QList<Viewer>& viewers();
-    static bool isViewer(const QString& program); // regardless of case
-    // The viewer's command line: prefix, base path, extension, no quotes.
-    static QString viewerCommand(const Viewer& viewer, const QString& descriptionBasePath);
+    // The extensions of a description file, in the order they are tried: a plain text, a
+    // help file, a word-processor document.
+    static const QStringList& descriptionExtensions();
 };

@@ -8,9 +8,9 @@ class CurrentDirectory;
 class ProgramStarter;
 
 // The programs started from the disc: the database engine's installer, an entry's installer
-// (named by its PFAD value) and the viewer of an entry's description text (named by its VERZ
-// value). Each enters a folder of the disc first, which the started program inherits as its
-// working directory and which stays current afterwards. Whether a start works is not examined.
+// (named by its PFAD value) and the desktop's opener for an entry's description text (named by
+// its VERZ value). Each enters a folder of the disc first, which the started program inherits as
+// its working directory and which stays current afterwards. Whether a start works is not examined.
 class DiscPrograms
 {
 public:
@@ -21,14 +21,13 @@ public:
     void startEngineInstaller() const;
     void startInstaller(const QString& pfad) const;
 
-    // Makes the texts folder current (throws InOutError when it cannot be entered) and starts
-    // the viewer of the first kind that exists as a file: a plain text, a help file or a
-    // word-processor document. When none does, nothing happens.
+    // Makes the texts folder current (throws InOutError when it cannot be entered) and hands
+    // the first description file that exists (a plain text, a help file or a word-processor
+    // document) to the desktop's opener. When none does, nothing happens.
     void openDescription(const QString& verz) const;
 
 private:
     void enterFolder(const QString& discFolder) const;
-    void start(const QString& commandLine) const;
 
     Disc m_disc;
     ProgramStarter* m_starter;

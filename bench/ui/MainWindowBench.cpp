@@ -6,8 +6,8 @@
 #include "dbasewriter/CatalogFixture.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/ProgramStarter.h"
-#include "ui/Unit1.h"
-#include "ui/such.h"
+#include "ui/MainWindow.h"
+#include "ui/SearchDialog.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/MultiRowTabControl.h"
 
@@ -29,6 +29,15 @@
 namespace {
 
 constexpr int records = 1'000'000;
+
+// A control of a window by its object name.
+template <class T> T* control(const QObject& root, const char* name)
+{
+    T* found = root.findChild<T*>(QLatin1String(name));
+    if (!found)
+        throw std::runtime_error(std::string("no control ") + name);
+    return found;
+}
 
 // The header and one template record come from the project's dBASE writer; the million
 // records are stamped from the template with their own name, platform and category.
@@ -85,11 +94,11 @@ public:
     void openDocument(const QString&) override {}
 };
 
-std::unique_ptr<TForm1> openWindow()
+std::unique_ptr<MainWindow> openWindow()
 {
     static NoStarter starter;
     static CurrentDirectory currentDirectory;
-    auto form = std::make_unique<TForm1>(Environment::ofExecutable(
+    auto form = std::make_unique<MainWindow>(Environment::ofExecutable(
         catalogDirectory() + QStringLiteral("/veltrana"), starter, currentDirectory));
     form->FormCreate();
     if (form->loadFailed())
@@ -123,10 +132,10 @@ void click(QWidget* target, const QPoint& pos)
 void keyOnList(benchmark::State& state, Qt::Key key)
 {
     auto form = openWindow();
-    CatalogList* list = form->DBCtrlGrid1;
+    CatalogList* list = control<CatalogList>(*form, "DBCtrlGrid1");
     list->setFocus();
     for (auto _ : state) {
-        if (form->Table1.isEof()) {
+        if (form->table().isEof()) {
             state.PauseTiming();
             press(list, Qt::Key_Home);
             state.ResumeTiming();
@@ -134,7 +143,7 @@ void keyOnList(benchmark::State& state, Qt::Key key)
         press(list, key);
         form->repaint();
     }
-    state.counters["viewCount"] = form->Table1.viewCount();
+    state.counters["viewCount"] = form->table().viewCount();
 }
 
 void BM_Down(benchmark::State& state)
@@ -152,7 +161,7 @@ void BM_PageDown(benchmark::State& state)
 void BM_TabChange(benchmark::State& state)
 {
     auto form = openWindow();
-    MultiRowTabControl* tabs = form->TabControl1;
+    MultiRowTabControl* tabs = control<MultiRowTabControl>(*form, "TabControl1");
     const QPoint first = tabs->tabRect(0).center();
     const QPoint second = tabs->tabRect(1).center();
     bool toSecond = true;
@@ -161,7 +170,7 @@ void BM_TabChange(benchmark::State& state)
         toSecond = !toSecond;
         form->repaint();
     }
-    state.counters["viewCount"] = form->Table1.viewCount();
+    state.counters["viewCount"] = form->table().viewCount();
 }
 
 enum class Scope { View, WholeCatalog };
@@ -172,19 +181,19 @@ enum class Scope { View, WholeCatalog };
 void searchFromDialog(benchmark::State& state, const QString& text, Scope scope)
 {
     auto form = openWindow();
-    auto* suchen = new TSuchen(*form); // a child of the main window
+    auto* suchen = new SearchDialog(form.get()); // a child of the main window
     form->setSearchDialog(suchen);
     form->SuchenbClick();
     QApplication::processEvents();
-    suchen->Suchtext->setText(text);
-    suchen->UseFilter->setChecked(scope == Scope::View);
-    const QPoint button = suchen->suche->rect().center();
+    control<QLineEdit>(*suchen, "Suchtext")->setText(text);
+    control<QCheckBox>(*suchen, "UseFilter")->setChecked(scope == Scope::View);
+    const QPoint button = control<QPushButton>(*suchen, "suche")->rect().center();
     for (auto _ : state) {
-        click(suchen->suche, button);
+        click(control<QPushButton>(*suchen, "suche"), button);
         form->repaint();
     }
-    state.counters["found"] = form->Table1NAME.asString() == text ? 1 : 0;
-    state.counters["viewCount"] = form->Table1.viewCount();
+    state.counters["found"] = form->table().field(CatalogColumn::Name).asString() == text ? 1 : 0;
+    state.counters["viewCount"] = form->table().viewCount();
 }
 
 // The 999,999th of 1,000,000 records, of category 3: the catalog is read twice without the

@@ -1,13 +1,13 @@
 #include "app/EntryRoutine.h"
 #include "app/VeltranaApplication.h"
 #include "platform/CurrentDirectory.h"
-#include "tests/support/FakeDisc.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/RecordingStarter.h"
 #include "tests/support/UnexpectedWarnings.h"
 #include "ui/ApplicationShell.h"
-#include "ui/Unit1.h"
-#include "ui/such.h"
+#include "ui/MainWindow.h"
+#include "ui/SearchDialog.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -125,19 +125,19 @@ void StartupTest::entryRoutine()
                     windows << w->objectName() + (w->isVisible() ? "+" : "-");
             windows.sort();
             log << windows.join(u' ');
-            TForm1* form = nullptr;
+            MainWindow* form = nullptr;
             for (QWidget* w : all)
-                form = form ? form : qobject_cast<TForm1*>(w);
+                form = form ? form : qobject_cast<MainWindow*>(w);
             QVERIFY(form);
             log << QStringLiteral("drive ") + form->discDriveLetter();
             log << QStringLiteral("picture window ") +
-                       (form->bildanzeige() ? form->bildanzeige()->objectName() : QString());
+                       (form->pictureWindow() ? form->pictureWindow()->objectName() : QString());
             if (searching) {
-                QTest::mouseClick(form->Suchenb, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(*form, "Suchenb"), Qt::LeftButton);
                 // The main window's close box; the window stays until the loop ends.
                 form->close();
             } else {
-                QTest::mouseClick(form->Endeb, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(*form, "Endeb"), Qt::LeftButton);
             }
         });
     }
@@ -151,7 +151,7 @@ void StartupTest::entryRoutine()
     QCOMPARE(ApplicationShell::title(), QStringLiteral("Veltrana"));
     const auto remaining = QApplication::topLevelWidgets();
     QVERIFY(std::none_of(remaining.cbegin(), remaining.cend(), [](const QWidget* w) {
-        return qobject_cast<const TForm1*>(w) || qobject_cast<const TSuchen*>(w);
+        return qobject_cast<const MainWindow*>(w) || qobject_cast<const SearchDialog*>(w);
     }));
     QStringList expected =
         catalog ? QStringList{"shown Form1", "Bildanzeige- Form1+ PopupMenu1- Suchen-",

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PathCase{"EngineDir", [] { return DiscPath::engineInstallerDirectory(e); },
                  "E:\\Share\\BDE\\"},
-        PathCase{"EngineCommand", [] { return DiscPath::engineInstallerCommand(e); },
+        PathCase{"EnginePath", [] { return DiscPath::engineInstallerPath(e); },
                  "E:\\Share\\BDE\\Setup.exe"},
         PathCase{"EngineDirNetwork",
                  [] { return DiscPath::engineInstallerDirectory(QStringLiteral("\\")); },
@@ -71,40 +71,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "E:\\share\\Texte\\ABC"},
         PathCase{"DescriptionBaseEmpty", [] { return DiscPath::descriptionBasePath(e, QString()); },
                  "E:\\share\\Texte\\"},
-        PathCase{"Notepad",
-                 [] {
-                     return DiscPath::viewerCommand(
-                         DiscPath::viewers().at(0),
-                         DiscPath::descriptionBasePath(e, QStringLiteral("ABC")));
-                 },
-                 "notepad E:\\share\\Texte\\ABC.txt"},
-        PathCase{"Winhelp",
-                 [] {
-                     return DiscPath::viewerCommand(
-                         DiscPath::viewers().at(1),
-                         DiscPath::descriptionBasePath(e, QStringLiteral("ABC")));
-                 },
-                 "winhelp E:\\share\\Texte\\ABC.hlp"},
-        PathCase{"Write",
-                 [] {
-                     return DiscPath::viewerCommand(
-                         DiscPath::viewers().at(2),
-                         DiscPath::descriptionBasePath(e, QStringLiteral("ABC")));
-                 },
-                 "write E:\\share\\Texte\\ABC.wri"},
-        PathCase{"NotepadEmptyVerz",
-                 [] {
-                     return DiscPath::viewerCommand(DiscPath::viewers().at(0),
-                                                    DiscPath::descriptionBasePath(e, QString()));
-                 },
-                 "notepad E:\\share\\Texte\\.txt"},
-        PathCase{"WriteWithBlank",
-                 [] {
-                     return DiscPath::viewerCommand(
-                         DiscPath::viewers().at(2),
-                         DiscPath::descriptionBasePath(e, QStringLiteral("A B")));
-                 },
-                 "write E:\\share\\Texte\\A B.wri"},
         PathCase{"InstallerDir", [] { return DiscPath::installerDirectory(e, pfad); }, "E:\\ABC\\"},
         PathCase{"InstallerPath", [] { return DiscPath::installerPath(e, pfad); },
                  "E:\\ABC\\SETUP.EXE"},
@@ -114,13 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"FolderPath", [] { return DiscPath::installerPath(e, folder); }, "E:\\ABC\\"}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(DiscPathViewers, AreTriedInOrder)
+TEST(DiscPathDescriptions, KindsAreTriedInOrder)
 {
-    QStringList order;
-    for (const DiscPath::Viewer& v : DiscPath::viewers())
-        order << v.program + u' ' + v.extension;
-    EXPECT_EQ(order, QStringList({QStringLiteral("notepad .txt"), QStringLiteral("winhelp .hlp"),
-                                  QStringLiteral("write .wri")}));
+    EXPECT_EQ(
+        DiscPath::descriptionExtensions(),
+        QStringList({QStringLiteral(".txt"), QStringLiteral(".hlp"), QStringLiteral(".wri")}));
 }
 
 struct SplitCase
@@ -230,24 +194,21 @@ TEST_P(Starting, RunsExecutablesAndOpensEverythingElse)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, Starting,
-    testing::Values(StartCase{"Executable", "@:\\inst\\RUN.SH", "run <root>/INST/run.sh|"},
-                    StartCase{"ExecutableWithArguments", "@:\\INST\\run.sh -x \"a b\"",
-                              "run <root>/INST/run.sh|-x|a b"},
-                    StartCase{"ElfImage", "@:\\INST\\tool /q", "run <root>/INST/tool|/q"},
-                    StartCase{"ForeignInstaller", "@:\\INST\\setup.exe",
-                              "open <root>/INST/SETUP.EXE"},
-                    StartCase{"ForeignInstallerMarkedExecutable", "@:\\INST\\FAT\\Setup.exe",
-                              "open <root>/INST/FAT/SETUP.EXE"},
-                    StartCase{"Missing", "@:\\INST\\gone.exe", ""},
-                    StartCase{"Folder", "@:\\INST\\Sub\\", ""},
-                    StartCase{"OtherDrive", "E:\\INST\\run.sh", ""},
-                    StartCase{"ShellCharactersInName", "\"@:\\INST\\a;b $(touch x).sh\"",
-                              "run <root>/INST/a;b $(touch x).sh|"},
-                    StartCase{"NotepadWithBlank", "notepad @:\\share\\Texte\\A B.txt",
-                              "open <root>/share/Texte/A B.txt"},
-                    StartCase{"ViewerCaseIgnored", "NOTEPAD @:\\SHARE\\texte\\a b.TXT",
-                              "open <root>/share/Texte/A B.txt"},
-                    StartCase{"ViewerMissingFile", "winhelp @:\\share\\Texte\\A B.hlp", ""}),
+    testing::Values(
+        StartCase{"Executable", "@:\\inst\\RUN.SH", "run <root>/INST/run.sh|"},
+        StartCase{"ExecutableWithArguments", "@:\\INST\\run.sh -x \"a b\"",
+                  "run <root>/INST/run.sh|-x|a b"},
+        StartCase{"ElfImage", "@:\\INST\\tool /q", "run <root>/INST/tool|/q"},
+        StartCase{"ForeignInstaller", "@:\\INST\\setup.exe", "open <root>/INST/SETUP.EXE"},
+        StartCase{"ForeignInstallerMarkedExecutable", "@:\\INST\\FAT\\Setup.exe",
+                  "open <root>/INST/FAT/SETUP.EXE"},
+        StartCase{"Missing", "@:\\INST\\gone.exe", ""}, StartCase{"Folder", "@:\\INST\\Sub\\", ""},
+        StartCase{"OtherDrive", "E:\\INST\\run.sh", ""},
+        StartCase{"ShellCharactersInName", "\"@:\\INST\\a;b $(touch x).sh\"",
+                  "run <root>/INST/a;b $(touch x).sh|"},
+        // The old viewers' names mean nothing special in a catalog's line: the
+        // program is looked for on the disc like any other.
+        StartCase{"ViewerNameIsNoProgramHere", "notepad @:\\share\\Texte\\A B.txt", ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // The real starter: the program runs in the current directory, gets its arguments as data and

@@ -3,36 +3,32 @@
 #include "dbasewriter/CatalogFixture.h"
 #include "ui/Environment.h"
 
-#include <QDir>
-#include <QFile>
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
-#include <QTest>
 
-// A disc folder: the executable's place, optionally Share/BDE/Setup.exe and a catalog.
+// A disc in a temporary folder: the executable's place, with the files a test puts on it.
 struct FakeDisc
 {
     QTemporaryDir dir;
-    QString executable() const { return dir.filePath(QStringLiteral("veltrana")); }
-    Environment environment(ProgramStarter& starter, CurrentDirectory& currentDirectory) const
-    {
-        return Environment::ofExecutable(executable(), starter, currentDirectory);
-    }
-    QString bde() const { return QDir(dir.filePath(QStringLiteral("Share/BDE"))).canonicalPath(); }
 
-    void addEngineInstaller(const QString& script)
-    {
-        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Share/BDE")));
-        QFile setup(dir.filePath(QStringLiteral("Share/BDE/Setup.exe")));
-        QVERIFY(setup.open(QIODevice::WriteOnly));
-        setup.write(script.toUtf8());
-        setup.close();
-        QVERIFY(setup.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    }
-    void addCatalog()
-    {
-        CatalogEntry entry;
-        entry.name = QStringLiteral("Dateimanager");
-        entry.system = 1;
-        writeCatalog(dir.filePath(QStringLiteral("programm.DBF")), {entry});
-    }
+    QString executable() const;
+    Environment environment(ProgramStarter& starter, CurrentDirectory& currentDirectory) const;
+    // The disc's folder with links resolved, as the programs started from it see it.
+    QString root() const;
+    QString bde() const;
+
+    void writeCatalog(const QList<CatalogEntry>& entries) const;
+    // One DOS entry "Dateimanager".
+    void addCatalog() const;
+    void addEngineInstaller(const QString& script) const;
+    // "folder/" makes a folder; a name ending in ".sh" is a runnable script; anything else a
+    // file holding `content`.
+    void add(const QString& relative, const QByteArray& content = "text") const;
+    void addScreenshot(const QString& verz, const QSize& size, quint32 rgb = 0xff0000) const;
+
+    // Host paths on the disc written as "<disc>/...".
+    QStringList onDisc(QStringList lines) const;
 };

@@ -1,4 +1,4 @@
-#include "tests/support/ShownMainWindow.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/UnexpectedWarnings.h"
 #include "ui/widgets/AccessibleWidgets.h"
 #include "ui/widgets/CatalogList.h"
@@ -127,7 +127,7 @@ void AccessibilityTest::controls()
     QFETCH(QAccessible::Role, role);
     QFETCH(QString, name);
 
-    ShownMainWindow window(ShownMainWindow::numbered(3));
+    MainWindowFixture window(MainWindowFixture::numbered(3));
     auto* control = window.form->findChild<QWidget*>(QLatin1String(QTest::currentDataTag()));
     QVERIFY(control);
     QAccessibleInterface* iface = of(control);
@@ -144,8 +144,8 @@ void AccessibilityTest::controls()
 
 void AccessibilityTest::tabs()
 {
-    ShownMainWindow window(ShownMainWindow::numbered(3));
-    MultiRowTabControl* control = window.form->TabControl1;
+    MainWindowFixture window(MainWindowFixture::numbered(3));
+    MultiRowTabControl* control = window.find<MultiRowTabControl>("TabControl1");
     QAccessibleInterface* tabs = of(control);
     const QStringList captions{"Anwendungen", "Spiele", "Viren-Utilties", "Top 10", "Sonstiges"};
     QVERIFY(tabs->childCount() >= 5);
@@ -167,14 +167,16 @@ void AccessibilityTest::tabs()
     QCOMPARE(tabs->focusChild(), tabs->child(3));
 
     // The check boxes and the list on the page stay reachable after the tabs.
-    QCOMPARE(tabs->indexOfChild(of(window.form->DBCtrlGrid1)), tabs->childCount() - 1);
-    QCOMPARE(tabs->child(tabs->childCount() - 1)->object(), window.form->DBCtrlGrid1);
+    QCOMPARE(tabs->indexOfChild(of(window.find<CatalogList>("DBCtrlGrid1"))),
+             tabs->childCount() - 1);
+    QCOMPARE(tabs->child(tabs->childCount() - 1)->object(),
+             window.find<CatalogList>("DBCtrlGrid1"));
 }
 
 void AccessibilityTest::rows()
 {
-    ShownMainWindow window(ShownMainWindow::numbered(9));
-    CatalogList* control = window.form->DBCtrlGrid1;
+    MainWindowFixture window(MainWindowFixture::numbered(9));
+    CatalogList* control = window.find<CatalogList>("DBCtrlGrid1");
     QAccessibleInterface* list = of(control);
     QCOMPARE(list->childCount(), 6);
     QCOMPARE(childNames(list, 6),
@@ -200,21 +202,21 @@ void AccessibilityTest::rows()
 
 void AccessibilityTest::rowsOfAShortView()
 {
-    ShownMainWindow window(ShownMainWindow::numbered(2));
-    QAccessibleInterface* list = of(window.form->DBCtrlGrid1);
+    MainWindowFixture window(MainWindowFixture::numbered(2));
+    QAccessibleInterface* list = of(window.find<CatalogList>("DBCtrlGrid1"));
     QCOMPARE(list->childCount(), 2);
     QCOMPARE(list->child(2), nullptr);
 
     // An empty view has no rows to read.
-    QTest::mouseClick(window.form->TabControl1, Qt::LeftButton, {},
-                      window.form->TabControl1->tabRect(1).center());
+    QTest::mouseClick(window.find<MultiRowTabControl>("TabControl1"), Qt::LeftButton, {},
+                      window.find<MultiRowTabControl>("TabControl1")->tabRect(1).center());
     QCOMPARE(list->childCount(), 0);
 }
 
 void AccessibilityTest::currentRowIsAnnounced()
 {
-    ShownMainWindow window(ShownMainWindow::numbered(9));
-    CatalogList* list = window.form->DBCtrlGrid1;
+    MainWindowFixture window(MainWindowFixture::numbered(9));
+    CatalogList* list = window.find<CatalogList>("DBCtrlGrid1");
     window.form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.form.get()));
     announced.clear();
@@ -228,11 +230,14 @@ void AccessibilityTest::currentRowIsAnnounced()
     QCOMPARE(announcedOf(list),
              (QList<Announced>{{QAccessible::Focus, list, 1}, {QAccessible::Selection, list, 1}}));
     // The detail panel's texts tell that they changed.
-    QVERIFY(announced.contains(Announced{QAccessible::NameChanged, window.form->TextNAME2, -1}));
-    QVERIFY(announced.contains(Announced{QAccessible::NameChanged, window.form->TextBESCHR, -1}));
-    QCOMPARE(of(window.form->TextNAME2)->text(QAccessible::Name), QStringLiteral("Eintrag 2"));
+    QVERIFY(announced.contains(
+        Announced{QAccessible::NameChanged, window.find<DataLabel>("TextNAME2"), -1}));
+    QVERIFY(announced.contains(
+        Announced{QAccessible::NameChanged, window.find<DataLabel>("TextBESCHR"), -1}));
+    QCOMPARE(of(window.find<DataLabel>("TextNAME2"))->text(QAccessible::Name),
+             QStringLiteral("Eintrag 2"));
     // Without the focus the change is a selection only.
-    window.form->Endeb->setFocus();
+    window.find<QPushButton>("Endeb")->setFocus();
     announced.clear();
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(announcedOf(list), (QList<Announced>{{QAccessible::Selection, list, 2}}));
@@ -240,8 +245,8 @@ void AccessibilityTest::currentRowIsAnnounced()
 
 void AccessibilityTest::selectedTabIsAnnounced()
 {
-    ShownMainWindow window(ShownMainWindow::numbered(9));
-    MultiRowTabControl* tabs = window.form->TabControl1;
+    MainWindowFixture window(MainWindowFixture::numbered(9));
+    MultiRowTabControl* tabs = window.find<MultiRowTabControl>("TabControl1");
     window.form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.form.get()));
     announced.clear();

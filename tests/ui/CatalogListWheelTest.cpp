@@ -1,4 +1,4 @@
-#include "tests/support/ShownMainWindow.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/UnexpectedWarnings.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/DataLabel.h"
@@ -65,24 +65,25 @@ void CatalogListWheelTest::wheel()
     QFETCH(int, top);
     QFETCH(int, moves);
 
-    ShownMainWindow window(ShownMainWindow::numbered(20));
-    TForm1& form = *window.form;
-    CatalogList* list = form.DBCtrlGrid1;
+    MainWindowFixture window(MainWindowFixture::numbered(20));
+    MainWindow& form = *window.form;
+    CatalogList* list = control<CatalogList>(form, "DBCtrlGrid1");
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(list, Qt::Key_Down);
-    form.Endeb->setFocus();
-    QSignalSpy scrolled(&form.Table1, &CatalogTable::afterScroll);
+    control<QPushButton>(form, "Endeb")->setFocus();
+    QSignalSpy scrolled(&form.table(), &CatalogTable::afterScroll);
 
     QWidget* target = over == Over::Rows ? static_cast<QWidget*>(list) : list->scrollBar();
     for (int angle : angles)
         turn(target, angle);
-    QCOMPARE(form.Table1.position(), position);
+    QCOMPARE(form.table().position(), position);
     QCOMPARE(list->visibleSlice().top(), top);
     QCOMPARE(scrolled.count(), moves);
-    QCOMPARE(form.TextNAME2->text(), QStringLiteral("Eintrag %1").arg(position + 1));
+    QCOMPARE(control<DataLabel>(form, "TextNAME2")->text(),
+             QStringLiteral("Eintrag %1").arg(position + 1));
     QCOMPARE(list->scrollBar()->value(), 2); // neither at the beginning nor at the end
     // The wheel moves the records only: the focus stays where it was.
-    QVERIFY(form.Endeb->hasFocus());
+    QVERIFY(control<QPushButton>(form, "Endeb")->hasFocus());
 }
 
 QTEST_MAIN(CatalogListWheelTest)

@@ -2,12 +2,13 @@
 #include "gifwriter/GifWriter.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/InOutError.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/OffscreenScreen.h"
-#include "tests/support/RecordingStarter.h"
 #include "tests/support/UnexpectedWarnings.h"
 #include "ui/ApplicationShell.h"
-#include "ui/Bildanz.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
+#include "ui/PictureWindow.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/DataLabel.h"
 #include "ui/widgets/ImageControl.h"
@@ -30,19 +31,6 @@ namespace {
 
 constexpr int rowHeight = 42;
 
-// Changes the directory for real (so started programs and errors are real) and remembers
-// where it was asked to go.
-class RecordingCurrentDirectory : public CurrentDirectory
-{
-public:
-    void set(const QString& hostPath) override
-    {
-        CurrentDirectory::set(hostPath);
-        lastSet = hostPath;
-    }
-    QString lastSet;
-};
-
 // Fails as a drive without a disc does.
 class NoDiscCurrentDirectory : public CurrentDirectory
 {
@@ -63,103 +51,21 @@ CatalogEntry entry(const QString& name, const QString& verz, const QString& pfad
     return e;
 }
 
-// While it lives, answers every modal window the way a user would and notes what it saw:
-// the picture window ("Bildanzeige 640x480 at 80,60", closed by a click on the picture) and
-// message boxes ("caption|text|buttons", closed with OK).
-class ModalWatch
+// The main window on a disc with its catalog, shown, and what the disc operations did.
+struct DiscWindow : MainWindowFixture
 {
-public:
-    ModalWatch()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { look(); });
-        m_timer.start(5);
-    }
-    QStringList seen;
+    using MainWindowFixture::MainWindowFixture;
 
-private:
-    void look()
+    QString root() const { return disc.root(); }
+    void add(const QString& relative, const QByteArray& content = "text") const
     {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        if (auto* picture = qobject_cast<TBildanzeige*>(modal)) {
-            const QRect g = picture->geometry();
-            seen << QStringLiteral("Bildanzeige %1x%2 at %3,%4")
-                        .arg(g.width())
-                        .arg(g.height())
-                        .arg(g.x())
-                        .arg(g.y());
-            QTest::mouseClick(picture->Bildfenster, Qt::LeftButton, {},
-                              QPoint(g.width() - 1, g.height() - 1));
-        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            QStringList buttons;
-            const auto all = box->buttons();
-            for (const QAbstractButton* b : all)
-                buttons << b->text();
-            seen << box->windowTitle() + u'|' + box->text() + u'|' + buttons.join(u',') +
-                        (box->icon() == QMessageBox::Critical ? QString() : QStringLiteral("|?"));
-            box->defaultButton()->click();
-        }
+        disc.add(relative, content);
     }
-    QTimer m_timer;
-};
-
-// A disc in a temporary folder with its catalog, and a main window on it as start-up makes
-// it, with the picture window handed in.
-struct DiscWindow
-{
-    QTemporaryDir dir;
-    RecordingStarter starter;
-    RecordingCurrentDirectory currentDirectory;
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<TBildanzeige> bildanzeige;
-    QString startDirectory = QDir::currentPath();
-
-    explicit DiscWindow(const QList<CatalogEntry>& entries,
-                        CurrentDirectory* otherCurrentDirectory = nullptr)
+    void addScreenshot(const QString& verz, const QSize& size, quint32 rgb = 0xff0000) const
     {
-        writeCatalog(dir.filePath(QStringLiteral("programm.DBF")), entries);
-        CurrentDirectory& cd = otherCurrentDirectory ? *otherCurrentDirectory : currentDirectory;
-        form = std::make_unique<TForm1>(
-            Environment::ofExecutable(dir.filePath(QStringLiteral("veltrana")), starter, cd));
-        form->FormCreate();
-        QVERIFY(!form->loadFailed());
-        bildanzeige = std::make_unique<TBildanzeige>();
-        form->setBildanzeige(bildanzeige.get());
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        disc.addScreenshot(verz, size, rgb);
     }
-    ~DiscWindow()
-    {
-        QDir::setCurrent(startDirectory); // programs started later inherit it
-    }
-
-    QString root() const { return QDir(dir.path()).canonicalPath(); }
-    // "folder/" makes a folder; a name ending in ".sh" is a runnable script.
-    void add(const QString& relative, const QByteArray& content = "text")
-    {
-        if (relative.endsWith(u'/')) {
-            QVERIFY(QDir(dir.path()).mkpath(relative));
-            return;
-        }
-        QVERIFY(QDir(dir.path()).mkpath(QFileInfo(relative).path()));
-        QFile file(dir.filePath(relative));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(relative.endsWith(QStringLiteral(".sh")) ? "#!/bin/sh\necho ok\n" : content);
-        file.close();
-        if (relative.endsWith(QStringLiteral(".sh")))
-            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    }
-    void addScreenshot(const QString& verz, const QSize& size, quint32 rgb = 0xff0000)
-    {
-        add(QStringLiteral("share/Screens/") + verz + QStringLiteral(".gif"),
-            GifWriter::solid(size, rgb));
-    }
-    void select(int position)
-    {
-        form->Table1.first();
-        form->Table1.moveBy(position);
-    }
+    QStringList onDisc(const QStringList& lines) const { return disc.onDisc(lines); }
     // The current directory relative to the disc, "-" when it is elsewhere.
     QString currentFolder() const
     {
@@ -170,14 +76,6 @@ struct DiscWindow
             return current.mid(root().size() + 1);
         return QStringLiteral("-");
     }
-    // Paths on the disc as "<disc>/...".
-    QStringList onDisc(QStringList lines) const
-    {
-        lines.replaceInStrings(root(), QStringLiteral("<disc>"));
-        lines.replaceInStrings(dir.path(), QStringLiteral("<disc>"));
-        return lines;
-    }
-    QStringList started() const { return onDisc(starter.started); }
     QString bildClickError()
     {
         try {
@@ -187,7 +85,6 @@ struct DiscWindow
         }
         return {};
     }
-    CatalogList* list() const { return form->DBCtrlGrid1; }
     void rightClick(int row)
     {
         // Through the window, as the window system delivers it: the press, then the request
@@ -265,7 +162,8 @@ void DiscContentTest::placement()
     for (int i = 0; i < pictures.size(); ++i) {
         disc.addScreenshot(QStringLiteral("ABC"), pictures.at(i), colours.at(i % 2));
         disc.form->BildClick(); // returns once the watch has clicked the picture
-        QCOMPARE(disc.bildanzeige->Bildfenster->picture().pixel(0, 0) & 0xffffff,
+        QCOMPARE(control<ImageControl>(*disc.bildanzeige, "Bildfenster")->picture().pixel(0, 0) &
+                     0xffffff,
                  colours.at(i % 2));
     }
     QCOMPARE(watch.seen, shown);
@@ -312,7 +210,7 @@ void DiscContentTest::bildClickFailuresLeaveTheWindow()
     ModalWatch watch;
     QCOMPARE(disc.bildClickError(), message);
 
-    TBildanzeige& window = *disc.bildanzeige;
+    PictureWindow& window = *disc.bildanzeige;
     if (message.isEmpty()) {
         // "abc" finds ABC.gif on a disc whose names differ in case only.
         QCOMPARE(watch.seen, QStringList{"Bildanzeige 320x200 at 240,200"});
@@ -321,8 +219,9 @@ void DiscContentTest::bildClickFailuresLeaveTheWindow()
     QCOMPARE(watch.seen, QStringList());
     QVERIFY(!window.isVisible());
     QCOMPARE(window.geometry(), QRect(240, 200, 320, 200));
-    QCOMPARE(window.Bildfenster->picture().size(), QSize(320, 200));
-    QCOMPARE(window.Bildfenster->picture().pixel(0, 0) & 0xffffff, 0xff0000u);
+    QCOMPARE(control<ImageControl>(window, "Bildfenster")->picture().size(), QSize(320, 200));
+    QCOMPARE(control<ImageControl>(window, "Bildfenster")->picture().pixel(0, 0) & 0xffffff,
+             0xff0000u);
 }
 
 // While the picture is shown the other windows take no input; a click on the picture closes
@@ -334,7 +233,8 @@ void DiscContentTest::pictureWindowIsModal()
     QWidget* modalWhileShown = nullptr;
     QTimer::singleShot(0, disc.form.get(), [&] {
         modalWhileShown = QApplication::activeModalWidget();
-        QTest::mouseClick(disc.bildanzeige->Bildfenster, Qt::LeftButton, {}, QPoint(320, 240));
+        QTest::mouseClick(control<ImageControl>(*disc.bildanzeige, "Bildfenster"), Qt::LeftButton,
+                          {}, QPoint(320, 240));
     });
 
     disc.form->BildClick();
@@ -501,16 +401,16 @@ void DiscContentTest::menuItems()
     ModalWatch watch;
 
     disc.rightClick(1);
-    QTRY_VERIFY(disc.form->PopupMenu1->isVisible());
-    QTest::keyClick(disc.form->PopupMenu1, Qt::Key(key));
+    QTRY_VERIFY(disc.find<QMenu>("PopupMenu1")->isVisible());
+    QTest::keyClick(disc.find<QMenu>("PopupMenu1"), Qt::Key(key));
     // Nothing has run yet: the operation waits for the event loop, after the menu closed.
     QCOMPARE(disc.started(), QStringList());
     QCOMPARE(watch.seen, QStringList());
 
     QTRY_COMPARE(disc.started(), started);
     QTRY_COMPARE(watch.seen, seen);
-    QVERIFY(!disc.form->PopupMenu1->isVisible());
-    QCOMPARE(disc.form->Table1.position(), 1);
+    QVERIFY(!disc.find<QMenu>("PopupMenu1")->isVisible());
+    QCOMPARE(disc.form->table().position(), 1);
 }
 
 void DiscContentTest::menuKeys_data()
@@ -540,9 +440,9 @@ void DiscContentTest::menuKeys()
 
     QTest::keyClick(disc.list(), Qt::Key(key), modifiers);
 
-    QMenu* menu = disc.form->PopupMenu1;
+    QMenu* menu = disc.find<QMenu>("PopupMenu1");
     QCOMPARE(menu->isVisible(), opens);
-    QCOMPARE(disc.form->Table1.position(), 1);
+    QCOMPARE(disc.form->table().position(), 1);
     if (opens) {
         QCOMPARE(menu->pos(), disc.list()->mapToGlobal(disc.list()->rowRect(1).center()));
         QTest::keyClick(menu, Qt::Key_Escape);
@@ -556,12 +456,12 @@ void DiscContentTest::rightClickSelectsAndOpens()
     DiscWindow disc({entry(QStringLiteral("Alpha"), QString()),
                      entry(QStringLiteral("Beta"), QString()),
                      entry(QStringLiteral("Gamma"), QString())});
-    QMenu* menu = disc.form->PopupMenu1;
+    QMenu* menu = disc.find<QMenu>("PopupMenu1");
 
     disc.rightClick(2);
 
-    QCOMPARE(disc.form->Table1.position(), 2);
-    QCOMPARE(disc.form->TextNAME2->text(), QStringLiteral("Gamma"));
+    QCOMPARE(disc.form->table().position(), 2);
+    QCOMPARE(disc.find<DataLabel>("TextNAME2")->text(), QStringLiteral("Gamma"));
     QTRY_VERIFY(menu->isVisible());
     QStringList items;
     const auto actions = menu->actions();
@@ -592,9 +492,10 @@ void DiscContentTest::noMenuWithoutEntry()
                      entry(QStringLiteral("Beta"), QString()),
                      entry(QStringLiteral("Gamma"), QString())});
     disc.select(1);
-    disc.form->TabControl1->setCurrentIndex(tab); // emits nothing: as a user's change would
+    disc.find<MultiRowTabControl>("TabControl1")
+        ->setCurrentIndex(tab); // emits nothing: as a user's change would
     disc.form->FilterChange();
-    const int position = disc.form->Table1.position();
+    const int position = disc.form->table().position();
 
     disc.rightClick(row);
     disc.list()->setFocus();
@@ -602,8 +503,8 @@ void DiscContentTest::noMenuWithoutEntry()
         QTest::keyClick(disc.list(), Qt::Key_Menu);
     QCoreApplication::processEvents();
 
-    QVERIFY(!disc.form->PopupMenu1->isVisible());
-    QCOMPARE(disc.form->Table1.position(), position);
+    QVERIFY(!disc.find<QMenu>("PopupMenu1")->isVisible());
+    QCOMPARE(disc.form->table().position(), position);
 }
 
 void DiscContentTest::errorsReachTheExceptionBox_data()
@@ -636,8 +537,8 @@ void DiscContentTest::errorsReachTheExceptionBox()
     ModalWatch watch;
 
     disc.rightClick(0);
-    QTRY_VERIFY(disc.form->PopupMenu1->isVisible());
-    QTest::keyClick(disc.form->PopupMenu1, Qt::Key(key));
+    QTRY_VERIFY(disc.find<QMenu>("PopupMenu1")->isVisible());
+    QTest::keyClick(disc.find<QMenu>("PopupMenu1"), Qt::Key(key));
 
     QTRY_COMPARE(disc.onDisc(watch.seen), seen);
     QCOMPARE(disc.started(), QStringList());

@@ -1,4 +1,4 @@
-#include "tests/support/ShownMainWindow.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/UnexpectedWarnings.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/DataLabel.h"
@@ -42,12 +42,12 @@ int finerThanLogical(const QImage& image, const QRect& box)
 
 void MainWindowHiDpiTest::layoutInLogicalPixels()
 {
-    ShownMainWindow window(ShownMainWindow::numbered(9));
-    TForm1& form = *window.form;
+    MainWindowFixture window(MainWindowFixture::numbered(9));
+    MainWindow& form = *window.form;
     QCOMPARE(form.devicePixelRatioF(), 2.0);
     QCOMPARE(form.size(), QSize(576, 364));
-    QCOMPARE(form.DBCtrlGrid1->panelSize(), QSize(294, 42));
-    QCOMPARE(form.TextNAME2->geometry(), QRect(0, 32, 257, 25));
+    QCOMPARE(control<CatalogList>(form, "DBCtrlGrid1")->panelSize(), QSize(294, 42));
+    QCOMPARE(control<DataLabel>(form, "TextNAME2")->geometry(), QRect(0, 32, 257, 25));
 
     const QPixmap grabbed = form.grab();
     QCOMPARE(grabbed.devicePixelRatio(), 2.0);
@@ -55,25 +55,25 @@ void MainWindowHiDpiTest::layoutInLogicalPixels()
     QCOMPARE(image.size(), QSize(1152, 728));
 
     // The selected row and the white rows below it, as at ratio 1, in device pixels.
-    const QPoint list = form.DBCtrlGrid1->mapTo(&form, QPoint(0, 0));
+    const QPoint list = control<CatalogList>(form, "DBCtrlGrid1")->mapTo(&form, QPoint(0, 0));
     const QColor infoBk = QApplication::palette().color(QPalette::ToolTipBase);
     QCOMPARE(image.pixelColor(2 * (list + QPoint(291, 20))), infoBk);
     QCOMPARE(image.pixelColor(2 * (list + QPoint(291, 62))), QColor(Qt::white));
     QCOMPARE(image.pixelColor(2 * (list + QPoint(291, 230)) + QPoint(1, 1)), QColor(Qt::white));
     // The window's button face right of the buttons.
-    const QPoint panel3 = form.Panel3->pos();
+    const QPoint panel3 = control<QFrame>(form, "Panel3")->pos();
     QCOMPARE(image.pixelColor(2 * (panel3 + QPoint(150, 15))),
              form.palette().color(QPalette::Window));
 }
 
 void MainWindowHiDpiTest::bannerDrawnForTheRatio()
 {
-    ShownMainWindow window(ShownMainWindow::numbered(3));
+    MainWindowFixture window(MainWindowFixture::numbered(3));
     const QImage image = window.form->grab().toImage();
     const QImage twice(QStringLiteral(":/images/banner@2x.bmp"));
     const QImage once(QStringLiteral(":/images/banner.bmp"));
     QCOMPARE(twice.size(), 2 * once.size());
-    QCOMPARE(window.form->Image1->pixmap().devicePixelRatio(), 2.0);
+    QCOMPARE(window.find<QLabel>("Image1")->pixmap().devicePixelRatio(), 2.0);
 
     // Unscaled from the top-left corner of Image1, which stands at (1, 1), wherever no title
     // covers it: every device pixel is the larger picture's own.
@@ -84,7 +84,7 @@ void MainWindowHiDpiTest::bannerDrawnForTheRatio()
 
 void MainWindowHiDpiTest::iconForTheRatio()
 {
-    ShownMainWindow window(ShownMainWindow::numbered(3));
+    MainWindowFixture window(MainWindowFixture::numbered(3));
     const QPixmap icon = window.form->windowIcon().pixmap(QSize(32, 32), 2.0);
     QCOMPARE(icon.devicePixelRatio(), 2.0);
     QCOMPARE(icon.size(), QSize(64, 64));
@@ -98,13 +98,13 @@ void MainWindowHiDpiTest::iconForTheRatio()
 
 void MainWindowHiDpiTest::textIsSharp()
 {
-    ShownMainWindow window(ShownMainWindow::numbered(3));
-    TForm1& form = *window.form;
+    MainWindowFixture window(MainWindowFixture::numbered(3));
+    MainWindow& form = *window.form;
     const QImage image = form.grab().toImage();
     // The heading, the description and a row's name are drawn at the device's resolution.
-    for (const QWidget* text :
-         {static_cast<QWidget*>(form.TextNAME2), static_cast<QWidget*>(form.TextBESCHR),
-          static_cast<QWidget*>(form.TextNAME)}) {
+    for (const QWidget* text : {static_cast<QWidget*>(control<DataLabel>(form, "TextNAME2")),
+                                static_cast<QWidget*>(control<DataLabel>(form, "TextBESCHR")),
+                                static_cast<QWidget*>(control<DataLabel>(form, "TextNAME"))}) {
         const QRect box = QRect(text->mapTo(&form, QPoint(0, 0)), text->size()) & form.rect();
         QVERIFY2(finerThanLogical(image, box) > 20, qPrintable(text->objectName()));
     }

@@ -1,8 +1,9 @@
+#include "ui/MainWindow.h"
+
 #include "dbasewriter/CatalogFixture.h"
 #include "platform/CurrentDirectory.h"
-#include "tests/support/RecordingStarter.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/UnexpectedWarnings.h"
-#include "ui/Unit1.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/DataLabel.h"
 #include "ui/widgets/MultiRowTabControl.h"
@@ -49,45 +50,13 @@ QList<CatalogEntry> numbered(int count)
     return entries;
 }
 
-// A disc of its own in a temporary folder, with stand-ins for what acts on the process.
-struct FakeEnvironment
+// A main window on a fresh catalog of its own, shown.
+struct Window : MainWindowFixture
 {
-    QTemporaryDir dir;
-    RecordingStarter starter;
-    CurrentDirectory currentDirectory;
+    using MainWindowFixture::MainWindowFixture;
 
-    Environment environment()
-    {
-        return Environment::ofExecutable(dir.filePath(QStringLiteral("veltrana")), starter,
-                                         currentDirectory);
-    }
-};
-
-// A main window on a fresh catalog of its own, created and opened as start-up does it, and
-// shown.
-struct Window
-{
-    FakeEnvironment disc;
-    std::unique_ptr<TForm1> form;
-
-    explicit Window(const QList<CatalogEntry>& entries)
-    {
-        writeCatalog(disc.dir.filePath(QStringLiteral("programm.DBF")), entries);
-        form = std::make_unique<TForm1>(disc.environment());
-        form->FormCreate();
-        QVERIFY(!form->loadFailed());
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-
-    template <class T> T* find(const char* name) const
-    {
-        return form->findChild<T*>(QLatin1String(name));
-    }
-    CatalogList* list() const { return form->DBCtrlGrid1; }
-    int position() const { return form->Table1.position(); }
+    int position() const { return table().position(); }
     int top() const { return list()->visibleSlice().top(); }
-    QString shownName() const { return form->TextNAME2->text(); }
 };
 
 QPoint rowCentre(int row)
@@ -259,7 +228,7 @@ void MainWindowTest::drawingOrder()
 void MainWindowTest::windowProperties()
 {
     Window window(numbered(3));
-    TForm1& form = *window.form;
+    MainWindow& form = *window.form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Veltrana"));
     QCOMPARE(form.size(), QSize(576, 364));
     QCOMPARE(form.minimumSize(), QSize(576, 364));
@@ -281,38 +250,44 @@ void MainWindowTest::windowProperties()
     QCOMPARE(banner.depth(), 8); // read from 4 bits a pixel into a 16-entry palette
     QCOMPARE(banner.colorCount(), 16);
 
-    QCOMPARE(form.TabControl1->tabs(),
+    QCOMPARE(control<MultiRowTabControl>(form, "TabControl1")->tabs(),
              (QStringList{"Anwendungen", "Spiele", "Viren-Utilties", "Top 10", "Sonstiges"}));
-    QCOMPARE(form.TabControl1->tabRowCount(), 1);
-    QCOMPARE(form.TabControl1->currentIndex(), 0);
-    for (const QCheckBox* box : {form.CB_DOS, form.CB_WIN, form.CB_WIN95})
+    QCOMPARE(control<MultiRowTabControl>(form, "TabControl1")->tabRowCount(), 1);
+    QCOMPARE(control<MultiRowTabControl>(form, "TabControl1")->currentIndex(), 0);
+    for (const QCheckBox* box :
+         {control<QCheckBox>(form, "CB_DOS"), control<QCheckBox>(form, "CB_WIN"),
+          control<QCheckBox>(form, "CB_WIN95")})
         QVERIFY(box->isChecked());
-    QCOMPARE(form.CB_DOS->text(), QStringLiteral("DOS"));
-    QCOMPARE(form.CB_WIN->text(), QStringLiteral("Windows"));
-    QCOMPARE(form.CB_WIN95->text(), QStringLiteral("Win 95/98"));
-    QCOMPARE(form.Suchenb->text(), QStringLiteral("Suchen"));
-    QCOMPARE(form.Endeb->text(), QStringLiteral("Ende"));
-    QCOMPARE(form.Label1->text(), QStringLiteral("Ausgabe:"));
-    QCOMPARE(form.Table1.filter(), QStringLiteral("TYP = '1'"));
-    QCOMPARE(form.DBCtrlGrid1->panelSize(), QSize(294, 42));
+    QCOMPARE(control<QCheckBox>(form, "CB_DOS")->text(), QStringLiteral("DOS"));
+    QCOMPARE(control<QCheckBox>(form, "CB_WIN")->text(), QStringLiteral("Windows"));
+    QCOMPARE(control<QCheckBox>(form, "CB_WIN95")->text(), QStringLiteral("Win 95/98"));
+    QCOMPARE(control<QPushButton>(form, "Suchenb")->text(), QStringLiteral("Suchen"));
+    QCOMPARE(control<QPushButton>(form, "Endeb")->text(), QStringLiteral("Ende"));
+    QCOMPARE(control<QLabel>(form, "Label1")->text(), QStringLiteral("Ausgabe:"));
+    QCOMPARE(form.table().filter(), QStringLiteral("TYP = '1'"));
+    QCOMPARE(control<CatalogList>(form, "DBCtrlGrid1")->panelSize(), QSize(294, 42));
 }
 
 void MainWindowTest::initialStateRaisesNoEvent()
 {
-    FakeEnvironment disc;
-    writeCatalog(disc.dir.filePath(QStringLiteral("programm.DBF")), numbered(3));
-    TForm1 form(disc.environment());
-    QSignalSpy scrolled(&form.Table1, &CatalogTable::afterScroll);
-    QSignalSpy reset(&form.Table1, &CatalogTable::viewReset);
-    QCOMPARE(form.SYSTEM->text(), QStringLiteral("SYSTEM")); // until the table opens
+    // Built by hand: the fixture runs FormCreate before anything could watch it.
+    FakeDisc disc;
+    disc.writeCatalog(numbered(3));
+    RecordingStarter starter;
+    CurrentDirectory currentDirectory;
+    MainWindow form(disc.environment(starter, currentDirectory));
+    QSignalSpy scrolled(&form.table(), &CatalogTable::afterScroll);
+    QSignalSpy reset(&form.table(), &CatalogTable::viewReset);
+    QCOMPARE(control<QLabel>(form, "SYSTEM")->text(),
+             QStringLiteral("SYSTEM")); // until the table opens
     form.FormCreate();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // Opening alone moved the table: no filter was set from the controls' initial state.
     QCOMPARE(scrolled.count(), 1);
     QCOMPARE(reset.count(), 1);
-    QCOMPARE(form.Table1.filter(), QStringLiteral("TYP = '1'"));
-    QCOMPARE(form.SYSTEM->text(), QStringLiteral("Dos"));
+    QCOMPARE(form.table().filter(), QStringLiteral("TYP = '1'"));
+    QCOMPARE(control<QLabel>(form, "SYSTEM")->text(), QStringLiteral("Dos"));
 }
 
 void MainWindowTest::pixels()
@@ -333,7 +308,7 @@ void MainWindowTest::pixels()
         QCOMPARE(image.pixelColor(p), banner.pixelColor(p - QPoint(1, 1)));
 
     // The yellow title with its black shadow.
-    const QRect title = window.form->Label4->geometry();
+    const QRect title = window.find<QLabel>("Label4")->geometry();
     int yellow = 0;
     int black = 0;
     for (int y = std::max(0, title.top()); y <= title.bottom(); ++y) {
@@ -363,9 +338,9 @@ void MainWindowTest::platformName()
     QFETCH(int, system);
     QFETCH(QString, name);
     Window window({entry(QStringLiteral("Erster"), 1), entry(QStringLiteral("Zweiter"), system)});
-    QCOMPARE(window.form->SYSTEM->text(), QStringLiteral("Dos")); // written at open
+    QCOMPARE(window.find<QLabel>("SYSTEM")->text(), QStringLiteral("Dos")); // written at open
     QTest::keyClick(window.list(), Qt::Key_Down);
-    QCOMPARE(window.form->SYSTEM->text(), name);
+    QCOMPARE(window.find<QLabel>("SYSTEM")->text(), name);
     QCOMPARE(window.shownName(), QStringLiteral("Zweiter"));
 }
 
@@ -408,7 +383,7 @@ void MainWindowTest::listKeys()
     QCOMPARE(window.top(), top);
     QCOMPARE(window.list()->panel()->y(), (position - top) * rowHeight);
     QCOMPARE(window.shownName(), QStringLiteral("Eintrag %1").arg(position + 1));
-    QCOMPARE(window.form->TextNAME->text(), window.shownName());
+    QCOMPARE(window.find<DataLabel>("TextNAME")->text(), window.shownName());
 }
 
 void MainWindowTest::keysThatDoNothing_data()
@@ -430,14 +405,14 @@ void MainWindowTest::keysThatDoNothing()
     QFETCH(int, modifiers);
     Window window(numbered(9));
     QTest::keyClick(window.list(), Qt::Key_Down);
-    QSignalSpy scrolled(&window.form->Table1, &CatalogTable::afterScroll);
-    QSignalSpy reset(&window.form->Table1, &CatalogTable::viewReset);
+    QSignalSpy scrolled(&window.form->table(), &CatalogTable::afterScroll);
+    QSignalSpy reset(&window.form->table(), &CatalogTable::viewReset);
 
     QTest::keyClick(window.list(), static_cast<Qt::Key>(key),
                     static_cast<Qt::KeyboardModifiers>(modifiers));
     QCOMPARE(scrolled.count(), 0);
     QCOMPARE(reset.count(), 0);
-    QCOMPARE(window.form->Table1.viewCount(), 9);
+    QCOMPARE(window.form->table().viewCount(), 9);
     QCOMPARE(window.position(), 1);
     QVERIFY(window.form->isVisible());
 }
@@ -464,8 +439,8 @@ void MainWindowTest::listClicks()
     QFETCH(int, scrolls);
 
     Window window(numbered(count));
-    window.form->Suchenb->setFocus();
-    QSignalSpy scrolled(&window.form->Table1, &CatalogTable::afterScroll);
+    window.find<QPushButton>("Suchenb")->setFocus();
+    QSignalSpy scrolled(&window.form->table(), &CatalogTable::afterScroll);
     for (int row : rows)
         QTest::mouseClick(window.list(), Qt::LeftButton, {}, rowCentre(row));
     QCOMPARE(window.position(), position);
@@ -474,7 +449,7 @@ void MainWindowTest::listClicks()
     QVERIFY(window.list()->hasFocus());
     QCOMPARE(window.shownName(), QStringLiteral("Eintrag %1").arg(position + 1));
     const QStringList platforms{"Dos", "Win 3.1", "Win 95"};
-    QCOMPARE(window.form->SYSTEM->text(), platforms.at(position % 3));
+    QCOMPARE(window.find<QLabel>("SYSTEM")->text(), platforms.at(position % 3));
 }
 
 namespace {
@@ -634,7 +609,7 @@ void MainWindowTest::scrollBarMouse()
     QScrollBar* bar = window.list()->scrollBar();
     for (int key : keys)
         QTest::keyClick(window.list(), static_cast<Qt::Key>(key));
-    QSignalSpy scrolled(&window.form->Table1, &CatalogTable::afterScroll);
+    QSignalSpy scrolled(&window.form->table(), &CatalogTable::afterScroll);
     bool held = false;
     QPoint start;
     for (const MouseStep& step : steps) {
@@ -677,7 +652,7 @@ void MainWindowTest::scrollBarMouse()
 void MainWindowTest::scrollBarClickTakesFocus()
 {
     Window window(numbered(9));
-    window.form->Endeb->setFocus();
+    window.find<QPushButton>("Endeb")->setFocus();
     QScrollBar* bar = window.list()->scrollBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4));
     QVERIFY(window.list()->hasFocus());
@@ -689,19 +664,21 @@ void MainWindowTest::emptyView()
 {
     // Nothing of the first category: the initial view is empty.
     Window window({entry(QStringLiteral("Spiel"), 1, 2)});
-    TForm1& form = *window.form;
-    QCOMPARE(form.Table1.viewCount(), 0);
-    QCOMPARE(form.SYSTEM->text(), QString());
-    for (const DataLabel* label : {form.TextNAME2, form.TextBESCHR, form.TextDATUM, form.TextNAME,
-                                   form.TextVERSION, form.TextAUTOR})
+    MainWindow& form = *window.form;
+    QCOMPARE(form.table().viewCount(), 0);
+    QCOMPARE(control<QLabel>(form, "SYSTEM")->text(), QString());
+    for (const DataLabel* label :
+         {control<DataLabel>(form, "TextNAME2"), control<DataLabel>(form, "TextBESCHR"),
+          control<DataLabel>(form, "TextDATUM"), control<DataLabel>(form, "TextNAME"),
+          control<DataLabel>(form, "TextVERSION"), control<DataLabel>(form, "TextAUTOR")})
         QCOMPARE(label->text(), QString());
 
-    QSignalSpy scrolled(&form.Table1, &CatalogTable::afterScroll);
+    QSignalSpy scrolled(&form.table(), &CatalogTable::afterScroll);
     QTest::mouseClick(window.list(), Qt::LeftButton, {}, rowCentre(2));
     QCOMPARE(scrolled.count(), 0);
     QTest::keyClick(window.list(), Qt::Key_Down);
     QTest::keyClick(window.list(), Qt::Key_PageDown);
-    QCOMPARE(form.Table1.position(), -1);
+    QCOMPARE(form.table().position(), -1);
 
     const QImage image = window.list()->grab().toImage();
     const QColor infoBk = QApplication::palette().color(QPalette::ToolTipBase);
@@ -717,7 +694,7 @@ void MainWindowTest::emptyView()
 void MainWindowTest::desktopPaletteChange()
 {
     Window window({entry(QStringLiteral("Erster"), 1)});
-    TForm1& form = *window.form;
+    MainWindow& form = *window.form;
     const QPalette desktop = QApplication::palette();
     struct Restore
     {
@@ -737,7 +714,7 @@ void MainWindowTest::desktopPaletteChange()
     QTRY_COMPARE(form.palette().color(QPalette::Window), face);
 
     const QImage image = form.grab().toImage();
-    const QPoint panel3 = form.Panel3->pos();
+    const QPoint panel3 = control<QFrame>(form, "Panel3")->pos();
     const QPoint list = window.list()->mapTo(&form, QPoint(0, 0));
     QCOMPARE(image.pixelColor(panel3 + QPoint(150, 15)), face);  // the window
     QCOMPARE(image.pixelColor(panel3 + QPoint(95, 10)), face);   // SYSTEM's box
@@ -745,30 +722,33 @@ void MainWindowTest::desktopPaletteChange()
     QCOMPARE(image.pixelColor(list + QPoint(291, 20)), tooltip); // the selected row
     QCOMPARE(image.pixelColor(list + QPoint(291, 62)), QColor(Qt::white));
     // The platform name is written in the new window text; the fixed colours stay.
-    const QRect system(panel3 + form.SYSTEM->pos(), form.SYSTEM->size());
+    const QRect system(panel3 + control<QLabel>(form, "SYSTEM")->pos(),
+                       control<QLabel>(form, "SYSTEM")->size());
     int ink = 0;
     for (int y = system.top(); y <= system.bottom(); ++y) {
         for (int x = system.left(); x <= system.right(); ++x)
             ink += image.pixelColor(x, y) == text ? 1 : 0;
     }
     QVERIFY2(ink > 20, qPrintable(QString::number(ink)));
-    QCOMPARE(form.Label1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    QCOMPARE(form.TextNAME2->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+    QCOMPARE(control<QLabel>(form, "Label1")->palette().color(QPalette::WindowText),
+             QColor(0, 0, 255));
+    QCOMPARE(control<DataLabel>(form, "TextNAME2")->palette().color(QPalette::WindowText),
+             QColor(128, 0, 128));
 }
 
 void MainWindowTest::foundRecordIsCentred()
 {
     Window window(numbered(20));
-    TForm1& form = *window.form;
-    QVERIFY(form.Table1.locate(QStringLiteral("NAME"), QStringLiteral("eintrag 10"),
-                               CatalogTable::LocateOption::CaseInsensitive));
-    QCOMPARE(form.Table1.position(), 9);
+    MainWindow& form = *window.form;
+    QVERIFY(form.table().locate(QStringLiteral("NAME"), QStringLiteral("eintrag 10"),
+                                CatalogTable::LocateOption::CaseInsensitive));
+    QCOMPARE(form.table().position(), 9);
     QCOMPARE(window.top(), 7);
     QCOMPARE(window.list()->panel()->y(), 2 * rowHeight);
     QCOMPARE(window.shownName(), QStringLiteral("Eintrag 10"));
-    QCOMPARE(form.SYSTEM->text(), QStringLiteral("Dos"));
+    QCOMPARE(control<QLabel>(form, "SYSTEM")->text(), QStringLiteral("Dos"));
 
-    QVERIFY(form.Table1.locate(QStringLiteral("NAME"), QStringLiteral("Eintrag 19"), {}));
+    QVERIFY(form.table().locate(QStringLiteral("NAME"), QStringLiteral("Eintrag 19"), {}));
     QCOMPARE(window.top(), 14);
     QCOMPARE(window.list()->panel()->y(), 4 * rowHeight);
 }
@@ -798,30 +778,35 @@ void MainWindowTest::dataLabels()
     // Wide words: more lines than the box holds, each broken at a blank.
     e.beschr = QStringLiteral("MWM ").repeated(63).trimmed();
     Window window({e});
-    TForm1& form = *window.form;
-    QCOMPARE(form.TextNAME2->text(), QStringLiteral("R&D"));
-    QCOMPARE(form.TextBESCHR->text(), e.beschr);
+    MainWindow& form = *window.form;
+    QCOMPARE(control<DataLabel>(form, "TextNAME2")->text(), QStringLiteral("R&D"));
+    QCOMPARE(control<DataLabel>(form, "TextBESCHR")->text(), e.beschr);
 
     // The ampersand is drawn: the purple ink is as wide as the three characters, centred.
     const QImage image = form.grab().toImage();
-    const QRect name = QRect(form.TextNAME2->mapTo(&form, QPoint(0, 0)), form.TextNAME2->size());
+    const QRect name = QRect(control<DataLabel>(form, "TextNAME2")->mapTo(&form, QPoint(0, 0)),
+                             control<DataLabel>(form, "TextNAME2")->size());
     const auto [left, right] = inkColumns(image, name & image.rect(), QColor(128, 0, 128));
-    const int width = QFontMetrics(form.TextNAME2->font()).horizontalAdvance(QStringLiteral("R&D"));
+    const int width = QFontMetrics(control<DataLabel>(form, "TextNAME2")->font())
+                          .horizontalAdvance(QStringLiteral("R&D"));
     QVERIFY2(qAbs((right - left + 1) - width) <= 3, qPrintable(QString::number(right - left)));
     QVERIFY(qAbs((left + right) / 2 - name.center().x()) <= 3);
 
     // Only the description wraps; it fills its box down to the bottom edge and stops there.
     const QColor text = form.palette().color(QPalette::WindowText);
-    const QRect beschr =
-        QRect(form.TextBESCHR->mapTo(&form, QPoint(0, 0)), form.TextBESCHR->size());
+    const QRect beschr = QRect(control<DataLabel>(form, "TextBESCHR")->mapTo(&form, QPoint(0, 0)),
+                               control<DataLabel>(form, "TextBESCHR")->size());
     const QRect lastLine(beschr.left(), beschr.bottom() - 12, beschr.width(), 12);
     QVERIFY(inkColumns(image, lastLine, text).first >= 0);
     const QRect belowBox(beschr.left(), beschr.bottom() + 1, beschr.width(),
-                         form.Label1->mapTo(&form, QPoint(0, 0)).y() - beschr.bottom() - 1);
+                         control<QLabel>(form, "Label1")->mapTo(&form, QPoint(0, 0)).y() -
+                             beschr.bottom() - 1);
     QCOMPARE(inkColumns(image, belowBox, text).first, -1);
-    QCOMPARE(form.TextBESCHR->size(), QSize(241, 193));
+    QCOMPARE(control<DataLabel>(form, "TextBESCHR")->size(), QSize(241, 193));
     for (const DataLabel* label :
-         {form.TextNAME2, form.TextDATUM, form.TextNAME, form.TextVERSION, form.TextAUTOR})
+         {control<DataLabel>(form, "TextNAME2"), control<DataLabel>(form, "TextDATUM"),
+          control<DataLabel>(form, "TextNAME"), control<DataLabel>(form, "TextVERSION"),
+          control<DataLabel>(form, "TextAUTOR")})
         QCOMPARE(label->wrapping(), DataLabel::Wrapping::None);
 }
 
@@ -875,26 +860,28 @@ void MainWindowTest::filterControls()
 
     Window window({entry("Alpha", 1), entry("Beta", 2), entry("Gamma", 3, 2),
                    entry("Delta", 1, 3, true), entry("Omega", 2, 4), entry("Zeta", 1, 2, true)});
-    TForm1& form = *window.form;
+    MainWindow& form = *window.form;
     QTest::keyClick(window.list(), Qt::Key_Down); // the reset to the first entry must show
-    QSignalSpy scrolled(&form.Table1, &CatalogTable::afterScroll);
+    QSignalSpy scrolled(&form.table(), &CatalogTable::afterScroll);
     for (const QString& click : clicks) {
-        const int tab = static_cast<int>(form.TabControl1->tabs().indexOf(click));
+        const int tab = static_cast<int>(
+            control<MultiRowTabControl>(form, "TabControl1")->tabs().indexOf(click));
         if (tab >= 0) {
-            QTest::mouseClick(form.TabControl1, Qt::LeftButton, {},
-                              form.TabControl1->tabRect(tab).center());
+            QTest::mouseClick(
+                control<MultiRowTabControl>(form, "TabControl1"), Qt::LeftButton, {},
+                control<MultiRowTabControl>(form, "TabControl1")->tabRect(tab).center());
         } else {
             auto* box = window.find<QCheckBox>(qPrintable(click));
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(7, 8));
         }
     }
-    QCOMPARE(form.Table1.filter(), filter);
+    QCOMPARE(form.table().filter(), filter);
     QCOMPARE(scrolled.count(), scrolls);
-    QCOMPARE(form.Table1.viewCount(), viewCount);
+    QCOMPARE(form.table().viewCount(), viewCount);
     if (scrolls > 0)
-        QCOMPARE(form.Table1.position(), viewCount > 0 ? 0 : -1);
+        QCOMPARE(form.table().position(), viewCount > 0 ? 0 : -1);
     QCOMPARE(window.shownName(), viewCount > 0 || scrolls == 0 ? name : QString());
-    QCOMPARE(form.SYSTEM->text(), platform);
+    QCOMPARE(control<QLabel>(form, "SYSTEM")->text(), platform);
     if (scrolls > 0) {
         QCOMPARE(window.top(), 0);
         QCOMPARE(window.list()->panel()->y(), 0);
@@ -904,10 +891,10 @@ void MainWindowTest::filterControls()
 void MainWindowTest::focusOrder()
 {
     Window window(numbered(3));
-    TForm1& form = *window.form;
+    MainWindow& form = *window.form;
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(QApplication::focusWidget(), form.Suchenb);
+    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(form, "Suchenb"));
 
     const QStringList order{"Endeb",  "TabControl1", "DBCtrlGrid1", "CB_DOS",
                             "CB_WIN", "CB_WIN95",    "Suchenb"};

@@ -1,7 +1,6 @@
-#include "ui/such.h"
+#include "ui/SearchDialog.h"
 
 #include "ui/ExceptionBox.h"
-#include "ui/Unit1.h"
 #include "ui/WorkAreaCentring.h"
 
 #include <QApplication>
@@ -36,10 +35,9 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, c
 
 } // namespace
 
-TSuchen::TSuchen(TForm1& form1)
-    : QDialog(&form1, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , m_form1(form1)
+SearchDialog::SearchDialog(QWidget* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Suchen"));
     setWindowTitle(QStringLiteral("Suchen"));
@@ -48,69 +46,70 @@ TSuchen::TSuchen(TForm1& form1)
     followDesktopColors();
     setAutoFillBackground(true);
     // A window takes no font from its parent window; the dialog speaks in the main window's.
-    setFont(form1.font());
+    if (mainWindow)
+        setFont(mainWindow->font());
 
-    Label1 = new QLabel(QStringLiteral("Suchen &nach:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setGeometry(10, 16, 67, 13);
+    m_caption = new QLabel(QStringLiteral("Suchen &nach:"), this);
+    m_caption->setObjectName(QStringLiteral("Label1"));
+    m_caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_caption->setGeometry(10, 16, 67, 13);
 
-    Suchtext = new QLineEdit(this);
-    Suchtext->setObjectName(QStringLiteral("Suchtext"));
-    Suchtext->setGeometry(80, 12, 201, 21);
-    Label1->setBuddy(Suchtext);
+    m_text = new QLineEdit(this);
+    m_text->setObjectName(QStringLiteral("Suchtext"));
+    m_text->setGeometry(80, 12, 201, 21);
+    m_caption->setBuddy(m_text);
 
-    suche = button(this, "suche", QStringLiteral("&Suchen"), QRect(288, 8, 81, 23));
-    suche->setDefault(true);
-    cancel = button(this, "cancel", QStringLiteral("Ab&brechen"), QRect(288, 40, 81, 23));
+    m_searchButton = button(this, "suche", QStringLiteral("&Suchen"), QRect(288, 8, 81, 23));
+    m_searchButton->setDefault(true);
+    m_cancelButton = button(this, "cancel", QStringLiteral("Ab&brechen"), QRect(288, 40, 81, 23));
 
-    AlsWort =
+    m_wholeWord =
         checkBox(this, "AlsWort", QStringLiteral("&Als Wort"), QRect(8, 48, 97, 17), Qt::Unchecked);
-    GrossKlein = checkBox(this, "GrossKlein", QStringLiteral("&Groß-/Kleinschreibung"),
-                          QRect(8, 72, 137, 17), Qt::Unchecked);
-    UseFilter = checkBox(this, "UseFilter", QStringLiteral("&Filter verwenden"),
-                         QRect(160, 72, 105, 17), Qt::Checked);
+    m_matchCase = checkBox(this, "GrossKlein", QStringLiteral("&Groß-/Kleinschreibung"),
+                           QRect(8, 72, 137, 17), Qt::Unchecked);
+    m_useFilter = checkBox(this, "UseFilter", QStringLiteral("&Filter verwenden"),
+                           QRect(160, 72, 105, 17), Qt::Checked);
 
-    setTabOrder(Suchtext, suche);
-    setTabOrder(suche, cancel);
-    setTabOrder(cancel, AlsWort);
-    setTabOrder(AlsWort, GrossKlein);
-    setTabOrder(GrossKlein, UseFilter);
-    Suchtext->setFocus(Qt::OtherFocusReason);
+    setTabOrder(m_text, m_searchButton);
+    setTabOrder(m_searchButton, m_cancelButton);
+    setTabOrder(m_cancelButton, m_wholeWord);
+    setTabOrder(m_wholeWord, m_matchCase);
+    setTabOrder(m_matchCase, m_useFilter);
+    m_text->setFocus(Qt::OtherFocusReason);
 
     // The search may meet an error of the table; it goes to the default exception box.
-    connect(suche, &QPushButton::clicked, this,
+    connect(m_searchButton, &QPushButton::clicked, this,
             [this] { ExceptionBox::guard([this] { sucheClick(); }); });
-    connect(cancel, &QPushButton::clicked, this, &TSuchen::cancelClick);
+    connect(m_cancelButton, &QPushButton::clicked, this, &SearchDialog::cancelClick);
 }
 
-void TSuchen::sucheClick()
+void SearchDialog::sucheClick()
 {
     // Each box states the opposite of what FindIt is asked: "Als Wort" is a whole-name match,
     // "Groß-/Kleinschreibung" makes letter case count, "Filter verwenden" keeps to the view.
-    TForm1::FindOptions options;
-    if (!AlsWort->isChecked())
-        options |= TForm1::FindOption::PartialKey;
-    if (!GrossKlein->isChecked())
-        options |= TForm1::FindOption::IgnoreCase;
-    if (!UseFilter->isChecked())
-        options |= TForm1::FindOption::WholeCatalog;
-    m_form1.FindIt(Suchtext->text(), options);
+    FindOptions options;
+    if (!m_wholeWord->isChecked())
+        options |= FindOption::PartialKey;
+    if (!m_matchCase->isChecked())
+        options |= FindOption::IgnoreCase;
+    if (!m_useFilter->isChecked())
+        options |= FindOption::WholeCatalog;
+    Q_EMIT findRequested(m_text->text(), options);
 }
 
-void TSuchen::cancelClick()
+void SearchDialog::cancelClick()
 {
     hide();
 }
 
-void TSuchen::FormShow()
+void SearchDialog::FormShow()
 {
     // Typing replaces the last search text.
-    Suchtext->setFocus(Qt::OtherFocusReason);
-    Suchtext->selectAll();
+    m_text->setFocus(Qt::OtherFocusReason);
+    m_text->selectAll();
 }
 
-void TSuchen::showEvent(QShowEvent* event)
+void SearchDialog::showEvent(QShowEvent* event)
 {
     if (!m_placed && !event->spontaneous()) {
         // Centred on the screen's work area the first time; from then on the window system
@@ -125,24 +124,24 @@ void TSuchen::showEvent(QShowEvent* event)
         FormShow();
 }
 
-void TSuchen::keyPressEvent(QKeyEvent* event)
+void SearchDialog::keyPressEvent(QKeyEvent* event)
 {
     // Esc is the cancel button's click, not a bare rejection of the dialog.
     if (event->matches(QKeySequence::Cancel)) {
-        cancel->click();
+        m_cancelButton->click();
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
-void TSuchen::followDesktopColors()
+void SearchDialog::followDesktopColors()
 {
     QPalette windowPalette;
     windowPalette.setColor(QPalette::Window, QApplication::palette(this).color(QPalette::Button));
     setPalette(windowPalette);
 }
 
-void TSuchen::changeEvent(QEvent* event)
+void SearchDialog::changeEvent(QEvent* event)
 {
     // The window colour is the desktop's button face, copied again when the desktop changes it.
     if (event->type() == QEvent::PaletteChange)

@@ -1,7 +1,9 @@
+#include "ui/PictureWindow.h"
+
 #include "gifwriter/GifWriter.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/OffscreenScreen.h"
 #include "tests/support/UnexpectedWarnings.h"
-#include "ui/Bildanz.h"
 #include "ui/GifPicture.h"
 #include "ui/ScreenCentring.h"
 #include "ui/widgets/ImageControl.h"
@@ -49,7 +51,7 @@ using Bytes = std::function<QByteArray()>;
 Q_DECLARE_METATYPE(Bytes)
 Q_DECLARE_METATYPE(ScreenCentring::Overhang)
 
-class BildanzeigeTest : public QObject
+class PictureWindowTest : public QObject
 {
     Q_OBJECT
 
@@ -70,13 +72,13 @@ private Q_SLOTS:
     void loadFailures();
 };
 
-void BildanzeigeTest::initTestCase()
+void PictureWindowTest::initTestCase()
 {
     // main() gives the offscreen platform an 800 x 600 screen.
     QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 800, 600));
 }
 
-void BildanzeigeTest::placement_data()
+void PictureWindowTest::placement_data()
 {
     QTest::addColumn<QSize>("window");
     QTest::addColumn<ScreenCentring::Overhang>("overhang");
@@ -94,7 +96,7 @@ void BildanzeigeTest::placement_data()
     QTest::newRow("taller only, first") << QSize(100, 1024) << farOnly << QPoint(350, 0);
 }
 
-void BildanzeigeTest::placement()
+void PictureWindowTest::placement()
 {
     QFETCH(QSize, window);
     QFETCH(ScreenCentring::Overhang, overhang);
@@ -103,9 +105,9 @@ void BildanzeigeTest::placement()
     QCOMPARE(ScreenCentring::topLeft(window, QSize(800, 600), overhang), topLeft);
 }
 
-void BildanzeigeTest::windowAtCreation()
+void PictureWindowTest::windowAtCreation()
 {
-    TBildanzeige window;
+    PictureWindow window;
 
     QCOMPARE(window.objectName(), QStringLiteral("Bildanzeige"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Bildanzeige"));
@@ -113,10 +115,12 @@ void BildanzeigeTest::windowAtCreation()
     QVERIFY(!window.isVisible());
     QCOMPARE(window.size(), QSize(640, 480));
     QVERIFY(window.isMarkedToCentre());
-    QCOMPARE(window.findChildren<QWidget*>(), QList<QWidget*>{window.Bildfenster});
-    QCOMPARE(window.Bildfenster->objectName(), QStringLiteral("Bildfenster"));
-    QCOMPARE(window.Bildfenster->geometry(), QRect(0, 0, 640, 480));
-    QVERIFY(window.Bildfenster->picture().isNull());
+    QCOMPARE(window.findChildren<QWidget*>(),
+             QList<QWidget*>{control<ImageControl>(window, "Bildfenster")});
+    QCOMPARE(control<ImageControl>(window, "Bildfenster")->objectName(),
+             QStringLiteral("Bildfenster"));
+    QCOMPARE(control<ImageControl>(window, "Bildfenster")->geometry(), QRect(0, 0, 640, 480));
+    QVERIFY(control<ImageControl>(window, "Bildfenster")->picture().isNull());
 
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -125,16 +129,16 @@ void BildanzeigeTest::windowAtCreation()
 
 // The first showing moves a window larger than the screen to the top-left corner; a later one
 // keeps the place it is given, negative or not.
-void BildanzeigeTest::firstShowingKeepsTheWindowOnTheScreen()
+void PictureWindowTest::firstShowingKeepsTheWindowOnTheScreen()
 {
-    TBildanzeige window;
+    PictureWindow window;
     window.resize(900, 700);
     window.move(-50, -50);
 
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.geometry(), QRect(0, 0, 900, 700));
-    QCOMPARE(window.Bildfenster->geometry(), QRect(0, 0, 900, 700));
+    QCOMPARE(control<ImageControl>(window, "Bildfenster")->geometry(), QRect(0, 0, 900, 700));
     QVERIFY(!window.isMarkedToCentre());
 
     window.hide();
@@ -144,9 +148,9 @@ void BildanzeigeTest::firstShowingKeepsTheWindowOnTheScreen()
     QCOMPARE(window.pos(), QPoint(-50, -50));
 }
 
-void BildanzeigeTest::clickClosesAndKeysDoNot()
+void PictureWindowTest::clickClosesAndKeysDoNot()
 {
-    TBildanzeige window;
+    PictureWindow window;
     QWidget other;
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
@@ -157,7 +161,8 @@ void BildanzeigeTest::clickClosesAndKeysDoNot()
         QTest::keyClick(&window, Qt::Key_Return);
         stayedOpen = window.isVisible();
         otherBlocked = QApplication::activeModalWidget() == &window;
-        QTest::mouseClick(window.Bildfenster, Qt::LeftButton, {}, QPoint(630, 470));
+        QTest::mouseClick(control<ImageControl>(window, "Bildfenster"), Qt::LeftButton, {},
+                          QPoint(630, 470));
     });
 
     const int result = window.exec();
@@ -169,10 +174,10 @@ void BildanzeigeTest::clickClosesAndKeysDoNot()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-void BildanzeigeTest::pictureIsDrawnCentredUnstretched()
+void PictureWindowTest::pictureIsDrawnCentredUnstretched()
 {
-    TBildanzeige window;
-    window.Bildfenster->setPicture(filled(100, 50, Qt::red));
+    PictureWindow window;
+    control<ImageControl>(window, "Bildfenster")->setPicture(filled(100, 50, Qt::red));
     window.resize(200, 100);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -187,7 +192,7 @@ void BildanzeigeTest::pictureIsDrawnCentredUnstretched()
 }
 
 // The window takes the logical screen's size, not the frame's.
-void BildanzeigeTest::loadsTheLogicalScreen()
+void PictureWindowTest::loadsTheLogicalScreen()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ABC.gif"));
@@ -204,7 +209,7 @@ void BildanzeigeTest::loadsTheLogicalScreen()
 
 // A 0 x 0 logical screen would give a window that cannot be seen or clicked, so the modal
 // window could not be closed: the images' extent stands in for it.
-void BildanzeigeTest::zeroLogicalScreen()
+void PictureWindowTest::zeroLogicalScreen()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ABC.gif"));
@@ -217,7 +222,7 @@ void BildanzeigeTest::zeroLogicalScreen()
 
 // Many colours and more pixels than one code table holds: the writer's compression and the
 // decoder agree pixel for pixel.
-void BildanzeigeTest::animationPlaysWhileShown()
+void PictureWindowTest::animationPlaysWhileShown()
 {
     QTemporaryDir dir;
     const QString still = dir.filePath(QStringLiteral("still.gif"));
@@ -231,24 +236,30 @@ void BildanzeigeTest::animationPlaysWhileShown()
     const GifPicture picture = GifPicture::load(animated);
     QVERIFY(!picture.animation().isEmpty());
 
-    TBildanzeige window;
-    window.Bildfenster->setAnimatedPicture(picture.image(), picture.animation());
+    PictureWindow window;
+    control<ImageControl>(window, "Bildfenster")
+        ->setAnimatedPicture(picture.image(), picture.animation());
     window.resize(8, 8);
-    QCOMPARE(window.Bildfenster->picture().pixelColor(0, 0), QColor(Qt::red));
+    QCOMPARE(control<ImageControl>(window, "Bildfenster")->picture().pixelColor(0, 0),
+             QColor(Qt::red));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    QTRY_COMPARE(window.Bildfenster->shownImage().pixelColor(0, 0), QColor(Qt::blue));
-    QTRY_COMPARE(window.Bildfenster->shownImage().pixelColor(0, 0), QColor(Qt::red)); // again
-    QCOMPARE(window.Bildfenster->picture().pixelColor(0, 0), QColor(Qt::red));
+    QTRY_COMPARE(control<ImageControl>(window, "Bildfenster")->shownImage().pixelColor(0, 0),
+                 QColor(Qt::blue));
+    QTRY_COMPARE(control<ImageControl>(window, "Bildfenster")->shownImage().pixelColor(0, 0),
+                 QColor(Qt::red)); // again
+    QCOMPARE(control<ImageControl>(window, "Bildfenster")->picture().pixelColor(0, 0),
+             QColor(Qt::red));
 
     // A still picture ends the animation.
-    window.Bildfenster->setPicture(GifPicture::load(still).image());
-    QVERIFY(!window.Bildfenster->isAnimated());
-    QCOMPARE(window.Bildfenster->shownImage().pixelColor(0, 0), QColor(Qt::red));
+    control<ImageControl>(window, "Bildfenster")->setPicture(GifPicture::load(still).image());
+    QVERIFY(!control<ImageControl>(window, "Bildfenster")->isAnimated());
+    QCOMPARE(control<ImageControl>(window, "Bildfenster")->shownImage().pixelColor(0, 0),
+             QColor(Qt::red));
 }
 
-void BildanzeigeTest::decodesWhatTheWriterWrote()
+void PictureWindowTest::decodesWhatTheWriterWrote()
 {
     QList<quint32> palette;
     for (quint32 i = 0; i < 256; ++i)
@@ -280,7 +291,7 @@ void BildanzeigeTest::decodesWhatTheWriterWrote()
     QCOMPARE(wrong, 0);
 }
 
-void BildanzeigeTest::loadFailures_data()
+void PictureWindowTest::loadFailures_data()
 {
     QTest::addColumn<Bytes>("content"); // null function: a folder of that name; empty: no file
     QTest::addColumn<QString>("message");
@@ -301,7 +312,7 @@ void BildanzeigeTest::loadFailures_data()
                               << QStringLiteral("Unable to read image data");
 }
 
-void BildanzeigeTest::loadFailures()
+void PictureWindowTest::loadFailures()
 {
     QFETCH(Bytes, content);
     QFETCH(QString, message);
@@ -329,8 +340,8 @@ int main(int argc, char* argv[])
     if (!useOffscreenScreen(config, 800, 600))
         return 1;
     QApplication app(argc, argv);
-    BildanzeigeTest test;
+    PictureWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "BildanzeigeTest.moc"
+#include "PictureWindowTest.moc"

@@ -1,32 +1,28 @@
 #pragma once
 
+#include "ui/FindOptions.h"
+
 #include <QDialog>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TForm1;
 
 // The search dialog Suchen: modeless, a dialog of the main window (so it stays above it), with
 // a fixed 375 x 99 client area and a close box only. Created hidden at start-up and never
 // destroyed until the program ends: hiding keeps the text, the three boxes and the place for
-// the next showing. The search itself is the main window's FindIt.
-class TSuchen : public QDialog
+// the next showing. "Suchen" asks for the search by findRequested; the main window runs it.
+class SearchDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TSuchen(TForm1& form1);
+    explicit SearchDialog(QWidget* mainWindow);
 
-    // The controls, each with its own name as objectName. The dialog owns them.
-    QLabel* Label1 = nullptr;
-    QLineEdit* Suchtext = nullptr;
-    QPushButton* suche = nullptr;
-    QPushButton* cancel = nullptr;
-    QCheckBox* AlsWort = nullptr;
-    QCheckBox* GrossKlein = nullptr;
-    QCheckBox* UseFilter = nullptr;
+Q_SIGNALS:
+    // The user asked for a search: the text as typed and the options the boxes stand for.
+    void findRequested(const QString& text, FindOptions options);
 
 public Q_SLOTS:
     void sucheClick();
@@ -41,6 +37,12 @@ protected:
 private:
     void followDesktopColors();
 
-    TForm1& m_form1;
+    QLabel* m_caption = nullptr;
+    QLineEdit* m_text = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QCheckBox* m_wholeWord = nullptr;
+    QCheckBox* m_matchCase = nullptr;
+    QCheckBox* m_useFilter = nullptr;
     bool m_placed = false;
 };

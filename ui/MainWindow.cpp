@@ -1,20 +1,14 @@
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 #include "catalog/FilterBuilder.h"
-#include "launch/DiscPath.h"
-#include "launch/DiscPrograms.h"
+#include "catalog/WholeCatalogSearch.h"
 #include "ui/ApplicationShell.h"
-#include "ui/Bildanz.h"
 #include "ui/CatalogStartup.h"
 #include "ui/ExceptionBox.h"
-#include "ui/GifPicture.h"
-#include "ui/MessageDialog.h"
-#include "ui/ScreenCentring.h"
+#include "ui/SearchDialog.h"
 #include "ui/WorkAreaCentring.h"
-#include "ui/such.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/DataLabel.h"
-#include "ui/widgets/ImageControl.h"
 #include "ui/widgets/MultiRowTabControl.h"
 #include "ui/widgets/RowPanel.h"
 
@@ -26,7 +20,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -159,11 +152,12 @@ const QColor clPurple(0x80, 0x00, 0x80);
 
 } // namespace
 
-TForm1::TForm1(const Environment& environment, QWidget* parent)
+MainWindow::MainWindow(const Environment& environment, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint)
     , m_environment(environment)
+    , m_discContent(environment, m_table)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Veltrana"));
@@ -185,161 +179,165 @@ TForm1::TForm1(const Environment& environment, QWidget* parent)
     buildBrowser();
 
     // The Tab key visits these and nothing else, and from the last back to the first.
-    setTabOrder(Suchenb, Endeb);
-    setTabOrder(Endeb, TabControl1);
-    setTabOrder(TabControl1, DBCtrlGrid1);
-    setTabOrder(DBCtrlGrid1, CB_DOS);
-    setTabOrder(CB_DOS, CB_WIN);
-    setTabOrder(CB_WIN, CB_WIN95);
-    Suchenb->setFocus(Qt::OtherFocusReason);
+    setTabOrder(m_searchButton, m_endButton);
+    setTabOrder(m_endButton, m_categoryTabs);
+    setTabOrder(m_categoryTabs, m_list);
+    setTabOrder(m_list, m_dosBox);
+    setTabOrder(m_dosBox, m_windowsBox);
+    setTabOrder(m_windowsBox, m_win95Box);
+    m_searchButton->setFocus(Qt::OtherFocusReason);
 
     bindEvents();
     buildDiscContentMenu();
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::buildBanner()
+void MainWindow::buildBanner()
 {
-    Panel2 = panel(this, "Panel2", QFrame::Raised);
-    Panel2->setGeometry(0, 0, 576, 49);
+    m_bannerPanel = panel(this, "Panel2", QFrame::Raised);
+    m_bannerPanel->setGeometry(0, 0, 576, 49);
 
     // Drawn unscaled from its top-left corner; the panel shows as much of it as fits.
-    Image1 = new QLabel(Panel2);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(banner(devicePixelRatioF()));
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setGeometry(1, 1, 574, 47);
-    Image1->setAccessibleName(QStringLiteral("Veltrana"));
+    m_banner = new QLabel(m_bannerPanel);
+    m_banner->setObjectName(QStringLiteral("Image1"));
+    m_banner->setPixmap(banner(devicePixelRatioF()));
+    m_banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_banner->setGeometry(1, 1, 574, 47);
+    m_banner->setAccessibleName(QStringLiteral("Veltrana"));
 
     const QFont title = arial(48, Weight::Bold, Slant::Italic);
     const QString veltrana = QStringLiteral("Veltrana");
     const int titleWidth = textWidth(title, veltrana);
     // The black copy lies three pixels to the right, under the yellow one, as its shadow.
-    Label3 = label(Panel2, "Label3", veltrana, title, clBlack, Fill::Transparent);
-    Label3->setGeometry(101, -6, titleWidth, 55);
-    Label4 = label(Panel2, "Label4", veltrana, title, clYellow, Fill::Transparent);
-    Label4->setGeometry(98, -6, titleWidth, 55);
+    m_titleShadow = label(m_bannerPanel, "Label3", veltrana, title, clBlack, Fill::Transparent);
+    m_titleShadow->setGeometry(101, -6, titleWidth, 55);
+    m_title = label(m_bannerPanel, "Label4", veltrana, title, clYellow, Fill::Transparent);
+    m_title->setGeometry(98, -6, titleWidth, 55);
 
     const QFont bits = arial(27, Weight::Bold, Slant::Italic);
     const QString bitsText = QStringLiteral("32 Bit");
     const int bitsWidth = textWidth(bits, bitsText);
-    L32 = label(Panel2, "L32", bitsText, bits, clWindowText, Fill::Transparent);
-    L32->setGeometry(456, 0, bitsWidth, 32);
-    Label2 = label(Panel2, "Label2", bitsText, bits, clRed, Fill::Transparent);
-    Label2->setGeometry(454, 0, bitsWidth, 32);
+    m_editionShadow = label(m_bannerPanel, "L32", bitsText, bits, clWindowText, Fill::Transparent);
+    m_editionShadow->setGeometry(456, 0, bitsWidth, 32);
+    m_edition = label(m_bannerPanel, "Label2", bitsText, bits, clRed, Fill::Transparent);
+    m_edition->setGeometry(454, 0, bitsWidth, 32);
 }
 
-void TForm1::buildDetailPanel()
+void MainWindow::buildDetailPanel()
 {
     const QColor windowText = clWindowText;
 
-    Panel3 = panel(this, "Panel3", QFrame::Raised);
-    Panel3->setGeometry(320, 49, 256, 315);
+    m_detailPanel = panel(this, "Panel3", QFrame::Raised);
+    m_detailPanel->setGeometry(320, 49, 256, 315);
 
     // Written by Table1AfterScroll as soon as the table opens.
-    SYSTEM = label(Panel3, "SYSTEM", QStringLiteral("SYSTEM"), arial(16, Weight::Bold), windowText,
-                   Fill::Opaque);
-    SYSTEM->setGeometry(8, 8, 89, 25);
+    m_platformName = label(m_detailPanel, "SYSTEM", QStringLiteral("SYSTEM"),
+                           arial(16, Weight::Bold), windowText, Fill::Opaque);
+    m_platformName->setGeometry(8, 8, 89, 25);
 
-    TextNAME2 = dataLabel(Panel3, "TextNAME2", Table1, CatalogColumn::Name, arial(21, Weight::Bold),
-                          clPurple);
-    TextNAME2->setAlignment(Qt::AlignHCenter);
-    TextNAME2->setBackground(DataLabel::Background::Transparent);
-    TextNAME2->setGeometry(0, 32, 257, 25);
+    m_detailName = dataLabel(m_detailPanel, "TextNAME2", m_table, CatalogColumn::Name,
+                             arial(21, Weight::Bold), clPurple);
+    m_detailName->setAlignment(Qt::AlignHCenter);
+    m_detailName->setBackground(DataLabel::Background::Transparent);
+    m_detailName->setGeometry(0, 32, 257, 25);
 
-    TextBESCHR = dataLabel(Panel3, "TextBESCHR", Table1, CatalogColumn::Beschr,
-                           arial(16, Weight::Bold), windowText);
-    TextBESCHR->setWrapping(DataLabel::Wrapping::WordBoundaries);
-    TextBESCHR->setGeometry(8, 64, 241, 193);
+    m_description = dataLabel(m_detailPanel, "TextBESCHR", m_table, CatalogColumn::Beschr,
+                              arial(16, Weight::Bold), windowText);
+    m_description->setWrapping(DataLabel::Wrapping::WordBoundaries);
+    m_description->setGeometry(8, 64, 241, 193);
 
     const QFont ausgabe = arial(16, Weight::Bold);
     const QString ausgabeText = QStringLiteral("Ausgabe:");
-    Label1 = label(Panel3, "Label1", ausgabeText, ausgabe, clBlue, Fill::Opaque);
-    Label1->setGeometry(8, 264, textWidth(ausgabe, ausgabeText), 19);
+    m_folderCaption = label(m_detailPanel, "Label1", ausgabeText, ausgabe, clBlue, Fill::Opaque);
+    m_folderCaption->setGeometry(8, 264, textWidth(ausgabe, ausgabeText), 19);
 
-    TextDATUM = dataLabel(Panel3, "TextDATUM", Table1, CatalogColumn::Verz, arial(16), windowText);
-    TextDATUM->setGeometry(8, 288, 121, 25);
+    m_folderName =
+        dataLabel(m_detailPanel, "TextDATUM", m_table, CatalogColumn::Verz, arial(16), windowText);
+    m_folderName->setGeometry(8, 288, 121, 25);
 
-    Suchenb = button(Panel3, "Suchenb", QStringLiteral("Suchen"), QRect(127, 270, 57, 38));
-    Endeb = button(Panel3, "Endeb", QStringLiteral("Ende"), QRect(191, 270, 57, 38));
+    m_searchButton =
+        button(m_detailPanel, "Suchenb", QStringLiteral("Suchen"), QRect(127, 270, 57, 38));
+    m_endButton = button(m_detailPanel, "Endeb", QStringLiteral("Ende"), QRect(191, 270, 57, 38));
 }
 
-void TForm1::buildBrowser()
+void MainWindow::buildBrowser()
 {
     const QColor windowText = clWindowText;
 
-    Panel5 = panel(this, "Panel5", QFrame::Raised);
-    Panel5->setGeometry(0, 49, 320, 315);
+    m_browserPanel = panel(this, "Panel5", QFrame::Raised);
+    m_browserPanel->setGeometry(0, 49, 320, 315);
 
-    TabControl1 = new MultiRowTabControl(Panel5);
-    TabControl1->setObjectName(QStringLiteral("TabControl1"));
-    TabControl1->setGeometry(1, 1, 318, 313);
-    TabControl1->setTabs({QStringLiteral("Anwendungen"), QStringLiteral("Spiele"),
-                          QStringLiteral("Viren-Utilties"), QStringLiteral("Top 10"),
-                          QStringLiteral("Sonstiges")});
-    TabControl1->setCurrentIndex(0);
+    m_categoryTabs = new MultiRowTabControl(m_browserPanel);
+    m_categoryTabs->setObjectName(QStringLiteral("TabControl1"));
+    m_categoryTabs->setGeometry(1, 1, 318, 313);
+    m_categoryTabs->setTabs({QStringLiteral("Anwendungen"), QStringLiteral("Spiele"),
+                             QStringLiteral("Viren-Utilties"), QStringLiteral("Top 10"),
+                             QStringLiteral("Sonstiges")});
+    m_categoryTabs->setCurrentIndex(0);
 
     // The check-box strip across the top of the tab control's display area, the list below it
     // in the rest; the display area moves down when the tabs wrap into more rows.
-    auto* display = new QVBoxLayout(TabControl1);
+    auto* display = new QVBoxLayout(m_categoryTabs);
     display->setContentsMargins(0, 0, 0, 0);
     display->setSpacing(0);
 
-    Panel1 = panel(TabControl1, "Panel1", QFrame::Plain);
-    Panel1->setFixedHeight(33);
-    CB_DOS = checkBox(Panel1, "CB_DOS", QStringLiteral("DOS"), QRect(16, 8, 73, 17));
-    CB_WIN = checkBox(Panel1, "CB_WIN", QStringLiteral("Windows"), QRect(116, 8, 73, 17));
-    CB_WIN95 = checkBox(Panel1, "CB_WIN95", QStringLiteral("Win 95/98"), QRect(216, 8, 73, 17));
-    display->addWidget(Panel1);
+    m_platformStrip = panel(m_categoryTabs, "Panel1", QFrame::Plain);
+    m_platformStrip->setFixedHeight(33);
+    m_dosBox = checkBox(m_platformStrip, "CB_DOS", QStringLiteral("DOS"), QRect(16, 8, 73, 17));
+    m_windowsBox =
+        checkBox(m_platformStrip, "CB_WIN", QStringLiteral("Windows"), QRect(116, 8, 73, 17));
+    m_win95Box =
+        checkBox(m_platformStrip, "CB_WIN95", QStringLiteral("Win 95/98"), QRect(216, 8, 73, 17));
+    display->addWidget(m_platformStrip);
 
-    DBCtrlGrid1 = new CatalogList(TabControl1);
-    DBCtrlGrid1->setObjectName(QStringLiteral("DBCtrlGrid1"));
-    DBCtrlGrid1->setColor(clWhite);
+    m_list = new CatalogList(m_categoryTabs);
+    m_list->setObjectName(QStringLiteral("DBCtrlGrid1"));
+    m_list->setColor(clWhite);
     // The selected row keeps following the desktop's tooltip colour (no colour of its own).
-    display->addWidget(DBCtrlGrid1, 1);
+    display->addWidget(m_list, 1);
     display->activate();
 
-    RowPanel* row = DBCtrlGrid1->panel();
-    TextNAME = dataLabel(row, "TextNAME", Table1, CatalogColumn::Name, arial(16, Weight::Bold),
-                         windowText);
-    TextNAME->setGeometry(7, 3, 234, 21);
-    TextVERSION =
-        dataLabel(row, "TextVERSION", Table1, CatalogColumn::Version, arial(16), windowText);
-    TextVERSION->setGeometry(240, 3, 49, 21);
-    TextAUTOR = dataLabel(row, "TextAUTOR", Table1, CatalogColumn::Autor, arial(16), windowText);
-    TextAUTOR->setGeometry(7, 23, 282, 18);
-    DBCtrlGrid1->setTable(&Table1);
+    RowPanel* row = m_list->panel();
+    m_rowName = dataLabel(row, "TextNAME", m_table, CatalogColumn::Name, arial(16, Weight::Bold),
+                          windowText);
+    m_rowName->setGeometry(7, 3, 234, 21);
+    m_rowVersion =
+        dataLabel(row, "TextVERSION", m_table, CatalogColumn::Version, arial(16), windowText);
+    m_rowVersion->setGeometry(240, 3, 49, 21);
+    m_rowAuthor = dataLabel(row, "TextAUTOR", m_table, CatalogColumn::Autor, arial(16), windowText);
+    m_rowAuthor->setGeometry(7, 23, 282, 18);
+    m_list->setTable(&m_table);
 }
 
-void TForm1::bindEvents()
+void MainWindow::bindEvents()
 {
     // Handlers run guarded: an exception goes to the default exception box, not into Qt.
     const auto filterChange = [this] { ExceptionBox::guard([this] { FilterChange(); }); };
-    connect(TabControl1, &MultiRowTabControl::tabActivated, this, filterChange);
-    connect(CB_DOS, &QCheckBox::clicked, this, filterChange);
-    connect(CB_WIN, &QCheckBox::clicked, this, filterChange);
-    connect(CB_WIN95, &QCheckBox::clicked, this, filterChange);
-    connect(Suchenb, &QPushButton::clicked, this,
+    connect(m_categoryTabs, &MultiRowTabControl::tabActivated, this, filterChange);
+    connect(m_dosBox, &QCheckBox::clicked, this, filterChange);
+    connect(m_windowsBox, &QCheckBox::clicked, this, filterChange);
+    connect(m_win95Box, &QCheckBox::clicked, this, filterChange);
+    connect(m_searchButton, &QPushButton::clicked, this,
             [this] { ExceptionBox::guard([this] { SuchenbClick(); }); });
-    connect(Endeb, &QPushButton::clicked, this,
+    connect(m_endButton, &QPushButton::clicked, this,
             [this] { ExceptionBox::guard([this] { EndebClick(); }); });
-    connect(&Table1, &CatalogTable::afterScroll, this,
+    connect(&m_table, &CatalogTable::afterScroll, this,
             [this] { ExceptionBox::guard([this] { Table1AfterScroll(); }); });
 }
 
-void TForm1::FormCreate()
+void MainWindow::FormCreate()
 {
-    const CatalogStartup::Result result = CatalogStartup(m_environment).open(Table1);
+    const CatalogStartup::Result result = CatalogStartup(m_environment).open(m_table);
     m_loadFailed = result.loadFailed;
-    m_discDriveLetter = result.driveLetter;
+    m_discContent.setDriveLetter(result.driveLetter);
 }
 
-void TForm1::Table1AfterScroll()
+void MainWindow::Table1AfterScroll()
 {
     QString name;
     try {
-        switch (Table1SYSTEM.asInteger()) {
+        switch (m_platformCode.asInteger()) {
         case 1:
             name = QStringLiteral("Dos");
             break;
@@ -356,31 +354,31 @@ void TForm1::Table1AfterScroll()
         // A field that cannot be read has no platform name; nothing is reported.
         name.clear();
     }
-    SYSTEM->setText(name);
+    m_platformName->setText(name);
 }
 
-void TForm1::FilterChange()
+void MainWindow::FilterChange()
 {
     FilterState state;
-    state.dosChecked = CB_DOS->isChecked();
-    state.winChecked = CB_WIN->isChecked();
-    state.win95Checked = CB_WIN95->isChecked();
-    state.tabIndex = TabControl1->currentIndex();
-    Table1.setFilter(buildFilterText(state));
+    state.dosChecked = m_dosBox->isChecked();
+    state.winChecked = m_windowsBox->isChecked();
+    state.win95Checked = m_win95Box->isChecked();
+    state.tabIndex = m_categoryTabs->currentIndex();
+    m_table.setFilter(buildFilterText(state));
 }
 
-void TForm1::FormShow()
+void MainWindow::FormShow()
 {
     if (m_loadFailed)
         close();
 }
 
-void TForm1::EndebClick()
+void MainWindow::EndebClick()
 {
     close();
 }
 
-void TForm1::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     if (!m_placed && !event->spontaneous()) {
         // Centred on the screen's work area when first shown.
@@ -392,7 +390,7 @@ void TForm1::showEvent(QShowEvent* event)
         ExceptionBox::guard([this] { FormShow(); });
 }
 
-void TForm1::followDesktopColors()
+void MainWindow::followDesktopColors()
 {
     // Only the window colour is set; every other role is inherited, so the desktop's colours
     // reach the controls that have none of their own.
@@ -401,7 +399,7 @@ void TForm1::followDesktopColors()
     setPalette(windowPalette);
 }
 
-void TForm1::changeEvent(QEvent* event)
+void MainWindow::changeEvent(QEvent* event)
 {
     // A new desktop palette resolves into this one; the button face then has to be copied
     // into the window colour again. Setting the same palette again changes nothing.
@@ -410,7 +408,7 @@ void TForm1::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Closing the main window ends the program; the window stays as it is until the event
     // loop takes the end request and the windows are destroyed.
@@ -422,56 +420,50 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 namespace {
 
-// Input to the list is off for the length of a whole-catalog search, and filtering is off for
-// a part of it. Both come back on every way out: an error of the table in the middle of the
-// search still reaches the exception box, but must not leave the list dead for the rest of
-// the run or the main window showing the unfiltered catalog under a tab.
-class WholeCatalogSearch
+// Input to the list is off for the length of a whole-catalog search: the list goes on
+// showing every move, it only takes no input until the search is done. It comes back on
+// every way out, also when an error of the table ends the search.
+class ListInputPaused
 {
 public:
-    WholeCatalogSearch(QWidget& list, CatalogTable& table)
+    explicit ListInputPaused(QWidget& list)
         : m_list(list)
-        , m_table(table)
         , m_listHadFocus(list.window()->focusWidget() == &list)
     {
         // A disabled list hands the focus on to the next control; it gets it back below.
         m_list.setEnabled(false);
     }
-    ~WholeCatalogSearch()
+    ~ListInputPaused()
     {
-        if (!m_table.isFiltered()) {
-            try {
-                m_table.setFiltered(true);
-            } catch (...) {
-                // Only reached on the way out of an error, which is the one reported.
-            }
-        }
         m_list.setEnabled(true);
         if (m_listHadFocus)
             m_list.setFocus(Qt::OtherFocusReason);
     }
-    WholeCatalogSearch(const WholeCatalogSearch&) = delete;
-    WholeCatalogSearch& operator=(const WholeCatalogSearch&) = delete;
+    ListInputPaused(const ListInputPaused&) = delete;
+    ListInputPaused& operator=(const ListInputPaused&) = delete;
 
 private:
     QWidget& m_list;
-    CatalogTable& m_table;
     bool m_listHadFocus;
 };
 
 } // namespace
 
-TSuchen* TForm1::searchDialog() const
+SearchDialog* MainWindow::searchDialog() const
 {
     return m_searchDialog;
 }
 
-void TForm1::setSearchDialog(TSuchen* dialog)
+void MainWindow::setSearchDialog(SearchDialog* dialog)
 {
+    if (m_searchDialog)
+        disconnect(m_searchDialog, nullptr, this, nullptr);
     m_searchDialog = dialog;
+    if (dialog)
+        connect(dialog, &SearchDialog::findRequested, this, &MainWindow::FindIt);
 }
 
-void TForm1::SuchenbClick()
+void MainWindow::SuchenbClick()
 {
     if (!m_searchDialog)
         return;
@@ -481,9 +473,8 @@ void TForm1::SuchenbClick()
     m_searchDialog->activateWindow();
 }
 
-void TForm1::FindIt(const QString& text, FindOptions options)
+void MainWindow::FindIt(const QString& text, FindOptions options)
 {
-    const QString field = QStringLiteral("NAME");
     CatalogTable::LocateOptions locateOptions;
     if (options.testFlag(FindOption::PartialKey))
         locateOptions |= CatalogTable::LocateOption::PartialKey;
@@ -491,93 +482,56 @@ void TForm1::FindIt(const QString& text, FindOptions options)
         locateOptions |= CatalogTable::LocateOption::CaseInsensitive;
 
     if (!options.testFlag(FindOption::WholeCatalog)) {
-        Table1.locate(field, text, locateOptions);
+        m_table.locate(CatalogColumn::Name, text, locateOptions);
         return;
     }
 
-    // The list goes on showing every move; it only takes no input until the search is done.
-    const WholeCatalogSearch search(*DBCtrlGrid1, Table1);
-    Table1.setFiltered(false);
-    const bool found = Table1.locate(field, text, locateOptions);
-    if (found) {
+    const ListInputPaused paused(*m_list);
+    searchWholeCatalog(m_table, CatalogColumn::Name, text, locateOptions, [this] {
         // A category that no tab shows keeps the selected tab, and the entry is looked for
-        // again within its view.
-        if (const std::optional<int> tab = tabOfCategory(Table1TYP.asInteger()))
-            TabControl1->setCurrentIndex(*tab);
-        // Selecting a tab from code is silent; with filtering off the new text is only stored.
+        // again within its view. Selecting a tab from code is silent, so the filter text is
+        // set here.
+        if (const std::optional<int> tab = tabOfCategory(m_category.asInteger()))
+            m_categoryTabs->setCurrentIndex(*tab);
         FilterChange();
-    }
-    Table1.setFiltered(true);
-    // Found again when the platform boxes let it through; else the view's first entry stays.
-    if (found)
-        Table1.locate(field, text, locateOptions);
+    });
 }
 
 // ---- Disc content: the selected entry's screenshot, description text and installer ----
 
-void TForm1::buildDiscContentMenu()
+void MainWindow::buildDiscContentMenu()
 {
     // The window's layout binds these operations to no control; the list's context menu is
     // how a user reaches them. They run once the menu has closed, from the event loop, as a
     // control's click would run them.
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    m_entryMenu = new QMenu(this);
+    m_entryMenu->setObjectName(QStringLiteral("PopupMenu1"));
     const auto addItem = [this](const char* name, const QString& caption,
-                                void (TForm1::*handler)()) {
-        QAction* action = PopupMenu1->addAction(caption);
+                                void (MainWindow::*handler)()) {
+        QAction* action = m_entryMenu->addAction(caption);
         action->setObjectName(QLatin1String(name));
         connect(
             action, &QAction::triggered, this,
             [this, handler] { ExceptionBox::guard([this, handler] { (this->*handler)(); }); },
             Qt::QueuedConnection);
     };
-    addItem("Bild", QStringLiteral("&Bild anzeigen"), &TForm1::BildClick);
-    addItem("Text", QStringLiteral("&Text lesen"), &TForm1::TextClick);
-    addItem("Installieren1", QStringLiteral("&Installieren"), &TForm1::Installieren1Click);
-    DBCtrlGrid1->setContextMenu(PopupMenu1);
+    addItem("Bild", QStringLiteral("&Bild anzeigen"), &MainWindow::BildClick);
+    addItem("Text", QStringLiteral("&Text lesen"), &MainWindow::TextClick);
+    addItem("Installieren1", QStringLiteral("&Installieren"), &MainWindow::Installieren1Click);
+    m_list->setContextMenu(m_entryMenu);
 }
 
-void TForm1::setBildanzeige(TBildanzeige* window)
+void MainWindow::BildClick()
 {
-    m_bildanzeige = window;
+    m_discContent.showScreenshot();
 }
 
-void TForm1::BildClick()
+void MainWindow::TextClick()
 {
-    if (!m_bildanzeige)
-        return;
-    const QString path = DiscPath::screenshot(m_discDriveLetter, Table1VERZ.asString());
-    const QString hostPath = m_environment.disc.hostPath(path);
-    // Loading throws before anything of the window has changed.
-    const GifPicture picture = GifPicture::load(hostPath.isEmpty() ? path : hostPath);
-    TBildanzeige& window = *m_bildanzeige;
-    if (picture.animation().isEmpty())
-        window.Bildfenster->setPicture(picture.image());
-    else
-        window.Bildfenster->setAnimatedPicture(picture.image(), picture.animation());
-    window.resize(picture.size().width(), window.height());
-    window.resize(window.width(), picture.size().height());
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const QPoint place = ScreenCentring::topLeft(window.size(), primary ? primary->size() : QSize(),
-                                                 ScreenCentring::Overhang::BothEdges);
-    window.move(place.x(), window.y());
-    window.move(window.x(), place.y());
-    ApplicationShell::execModal(window, QDialog::Rejected);
+    m_discContent.openDescription();
 }
 
-void TForm1::TextClick()
+void MainWindow::Installieren1Click()
 {
-    DiscPrograms(m_environment.disc, m_environment.programStarter, m_environment.currentDirectory)
-        .openDescription(Table1VERZ.asString());
-}
-
-void TForm1::Installieren1Click()
-{
-    try {
-        DiscPrograms(m_environment.disc, m_environment.programStarter,
-                     m_environment.currentDirectory)
-            .startInstaller(Table1PFAD.asString());
-    } catch (...) {
-        MessageDialog::showError(CatalogStartup::notFoundNotice(), MessageDialog::Buttons::Ok);
-    }
+    m_discContent.startInstaller();
 }

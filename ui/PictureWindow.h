@@ -2,20 +2,22 @@
 
 #include <QDialog>
 
+class GifPicture;
 class ImageControl;
 
 // The picture window Bildanzeige: no frame and no title bar, white, the size of its picture.
 // Created hidden at start-up and never destroyed; shown modally by the main window, closed by
 // a click anywhere on the picture and by nothing else of its own (no keys).
-class TBildanzeige : public QDialog
+class PictureWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TBildanzeige(QWidget* parent = nullptr);
+    explicit PictureWindow(QWidget* parent = nullptr);
 
-    // Fills the whole window.
-    ImageControl* Bildfenster = nullptr;
+    // Replaces the picture that fills the window, drawn centred and not stretched; an
+    // animated one plays. The window's size stays: the caller sizes it after the picture.
+    void setPicture(const GifPicture& picture);
 
     // Set at creation: the first showing centres the window on the primary screen once more,
     // keeping it from running past the top or left edge, and clears the mark for good.
@@ -29,5 +31,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    ImageControl* m_image = nullptr;
     bool m_markedToCentre = true;
 };

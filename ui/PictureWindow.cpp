@@ -1,5 +1,6 @@
-#include "ui/Bildanz.h"
+#include "ui/PictureWindow.h"
 
+#include "ui/GifPicture.h"
 #include "ui/ScreenCentring.h"
 #include "ui/widgets/ImageControl.h"
 
@@ -9,7 +10,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-TBildanzeige::TBildanzeige(QWidget* parent)
+PictureWindow::PictureWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Bildanzeige"));
@@ -20,23 +21,31 @@ TBildanzeige::TBildanzeige(QWidget* parent)
     setAutoFillBackground(true);
     resize(640, 480);
 
-    Bildfenster = new ImageControl(this);
-    Bildfenster->setObjectName(QStringLiteral("Bildfenster"));
+    m_image = new ImageControl(this);
+    m_image->setObjectName(QStringLiteral("Bildfenster"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);
-    layout->addWidget(Bildfenster);
+    layout->addWidget(m_image);
     layout->activate();
 
-    connect(Bildfenster, &ImageControl::clicked, this, &TBildanzeige::BildfensterClick);
+    connect(m_image, &ImageControl::clicked, this, &PictureWindow::BildfensterClick);
 }
 
-void TBildanzeige::BildfensterClick()
+void PictureWindow::setPicture(const GifPicture& picture)
+{
+    if (picture.animation().isEmpty())
+        m_image->setPicture(picture.image());
+    else
+        m_image->setAnimatedPicture(picture.image(), picture.animation());
+}
+
+void PictureWindow::BildfensterClick()
 {
     reject(); // the modal result "cancel"; the window is hidden, never destroyed
 }
 
-void TBildanzeige::showEvent(QShowEvent* event)
+void PictureWindow::showEvent(QShowEvent* event)
 {
     if (m_markedToCentre && !event->spontaneous()) {
         m_markedToCentre = false;
@@ -48,7 +57,7 @@ void TBildanzeige::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TBildanzeige::keyPressEvent(QKeyEvent* event)
+void PictureWindow::keyPressEvent(QKeyEvent* event)
 {
     // Not QDialog's: Escape must not close the window, Enter presses no default button.
     QWidget::keyPressEvent(event);

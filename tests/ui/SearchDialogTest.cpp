@@ -1,13 +1,14 @@
+#include "ui/SearchDialog.h"
+
 #include "catalog/CatalogError.h"
 #include "catalog/FilterBuilder.h"
 #include "platform/CurrentDirectory.h"
-#include "tests/support/FakeDisc.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/RecordingStarter.h"
 #include "tests/support/UnexpectedWarnings.h"
 #include "ui/ApplicationShell.h"
-#include "ui/Unit1.h"
-#include "ui/such.h"
+#include "ui/MainWindow.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/DataLabel.h"
 #include "ui/widgets/MultiRowTabControl.h"
@@ -78,33 +79,18 @@ bool activate(QWidget* window)
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
 }
 
-// The main window on a disc of its own, created and opened as start-up does it, with its
-// search dialog, shown.
-struct Search
+// The main window with its search dialog, shown, on a catalog of its own.
+struct Search : MainWindowFixture
 {
-    FakeDisc disc;
-    RecordingStarter starter;
-    CurrentDirectory currentDirectory;
-    std::unique_ptr<TForm1> form;
-    QPointer<TSuchen> suchen; // a child of the main window
-
     explicit Search(const QList<CatalogEntry>& entries = catalog())
-    {
-        writeCatalog(disc.dir.filePath(QStringLiteral("programm.DBF")), entries);
-        form = std::make_unique<TForm1>(disc.environment(starter, currentDirectory));
-        form->FormCreate();
-        QVERIFY(!form->loadFailed());
-        suchen = new TSuchen(*form);
-        form->setSearchDialog(suchen);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
+        : MainWindowFixture(entries)
+    {}
 
     // "Suchen" in the main window, and the dialog up with the input.
     void openDialog()
     {
         QVERIFY(activate(form.get()));
-        QTest::mouseClick(form->Suchenb, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form, "Suchenb"), Qt::LeftButton);
         const QWidget* dialog = suchen;
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
@@ -113,29 +99,29 @@ struct Search
 
     void clickTab(int index)
     {
-        QTest::mouseClick(form->TabControl1, Qt::LeftButton, {},
-                          form->TabControl1->tabRect(index).center());
+        QTest::mouseClick(
+            control<MultiRowTabControl>(*form, "TabControl1"), Qt::LeftButton, {},
+            control<MultiRowTabControl>(*form, "TabControl1")->tabRect(index).center());
     }
 
-    CatalogList* list() const { return form->DBCtrlGrid1; }
-    QString current() const { return form->Table1NAME.asString(); }
-    int row() const { return form->Table1.position() - list()->visibleSlice().top(); }
+    QString current() const { return table().field(CatalogColumn::Name).asString(); }
+    int row() const { return table().position() - list()->visibleSlice().top(); }
 
     // The filter text that the tab and the boxes stand for.
     QString filterOfControls() const
     {
         FilterState state;
-        state.dosChecked = form->CB_DOS->isChecked();
-        state.winChecked = form->CB_WIN->isChecked();
-        state.win95Checked = form->CB_WIN95->isChecked();
-        state.tabIndex = form->TabControl1->currentIndex();
+        state.dosChecked = control<QCheckBox>(*form, "CB_DOS")->isChecked();
+        state.winChecked = control<QCheckBox>(*form, "CB_WIN")->isChecked();
+        state.win95Checked = control<QCheckBox>(*form, "CB_WIN95")->isChecked();
+        state.tabIndex = control<MultiRowTabControl>(*form, "TabControl1")->currentIndex();
         return buildFilterText(state);
     }
 };
 
 } // namespace
 
-class SearchTest : public QObject
+class SearchDialogTest : public QObject
 {
     Q_OBJECT
 
@@ -163,14 +149,14 @@ private Q_SLOTS:
     void errorDuringSearch();
 };
 
-void SearchTest::initTestCase()
+void SearchDialogTest::initTestCase()
 {
     // Layout depends on the fonts; the tests expect the metric-compatible Arial.
     QCOMPARE(QFontInfo(QFont(QStringLiteral("Arial"))).family(), QStringLiteral("Liberation Sans"));
     ApplicationShell::setTitle(QStringLiteral("Veltrana"));
 }
 
-void SearchTest::dialogLayout_data()
+void SearchDialogTest::dialogLayout_data()
 {
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("caption");
@@ -188,7 +174,7 @@ void SearchTest::dialogLayout_data()
     // clang-format on
 }
 
-void SearchTest::dialogLayout()
+void SearchDialogTest::dialogLayout()
 {
     QFETCH(QRect, geometry);
     QFETCH(QString, caption);
@@ -222,10 +208,10 @@ void SearchTest::dialogLayout()
     }
 }
 
-void SearchTest::dialogProperties()
+void SearchDialogTest::dialogProperties()
 {
     Search search;
-    TSuchen& suchen = *search.suchen;
+    SearchDialog& suchen = *search.suchen;
     // Created hidden, a dialog of the main window, never modal.
     QVERIFY(!suchen.isVisible());
     QCOMPARE(suchen.objectName(), QStringLiteral("Suchen"));
@@ -251,13 +237,13 @@ void SearchTest::dialogProperties()
              QApplication::palette().color(QPalette::Button));
 
     // Start states.
-    QCOMPARE(suchen.Suchtext->text(), QString());
-    QVERIFY(!suchen.AlsWort->isChecked());
-    QVERIFY(!suchen.GrossKlein->isChecked());
-    QVERIFY(suchen.UseFilter->isChecked());
-    QVERIFY(suchen.suche->isDefault());
-    QVERIFY(!suchen.cancel->isDefault());
-    QCOMPARE(suchen.Label1->buddy(), suchen.Suchtext);
+    QCOMPARE(control<QLineEdit>(suchen, "Suchtext")->text(), QString());
+    QVERIFY(!control<QCheckBox>(suchen, "AlsWort")->isChecked());
+    QVERIFY(!control<QCheckBox>(suchen, "GrossKlein")->isChecked());
+    QVERIFY(control<QCheckBox>(suchen, "UseFilter")->isChecked());
+    QVERIFY(control<QPushButton>(suchen, "suche")->isDefault());
+    QVERIFY(!control<QPushButton>(suchen, "cancel")->isDefault());
+    QCOMPARE(control<QLabel>(suchen, "Label1")->buddy(), control<QLineEdit>(suchen, "Suchtext"));
 
     // Shown the first time: centred on the screen, above the main window, the text active.
     search.openDialog();
@@ -268,13 +254,13 @@ void SearchTest::dialogProperties()
     QCOMPARE(suchen.size(), QSize(375, 99));
     QVERIFY(suchen.windowHandle());
     QCOMPARE(suchen.windowHandle()->transientParent(), search.form->windowHandle());
-    QCOMPARE(QApplication::focusWidget(), suchen.Suchtext);
+    QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(suchen, "Suchtext"));
     QVERIFY(search.form->isEnabled()); // the main window stays usable
     suchen.resize(500, 200);
     QCOMPARE(suchen.size(), QSize(375, 99));
 }
 
-void SearchTest::tabOrder()
+void SearchDialogTest::tabOrder()
 {
     Search search;
     search.openDialog();
@@ -285,7 +271,7 @@ void SearchTest::tabOrder()
     }
 }
 
-void SearchTest::accelerators_data()
+void SearchDialogTest::accelerators_data()
 {
     QTest::addColumn<int>("key");
     // The control with the focus afterwards: a check box's accelerator moves it there, a button's
@@ -309,7 +295,7 @@ void SearchTest::accelerators_data()
                                       << "" << false << false;
 }
 
-void SearchTest::accelerators()
+void SearchDialogTest::accelerators()
 {
     QFETCH(int, key);
     QFETCH(QString, focus);
@@ -318,11 +304,12 @@ void SearchTest::accelerators()
     QFETCH(bool, shown);
 
     Search search;
-    TSuchen& suchen = *search.suchen;
+    SearchDialog& suchen = *search.suchen;
     search.openDialog();
-    QTest::keyClicks(suchen.Suchtext, QStringLiteral("ab"));
-    suchen.cancel->setFocus(); // away from the text, which Alt+N brings back
-    QSignalSpy scrolled(&search.form->Table1, &CatalogTable::afterScroll);
+    QTest::keyClicks(control<QLineEdit>(suchen, "Suchtext"), QStringLiteral("ab"));
+    control<QPushButton>(suchen, "cancel")
+        ->setFocus(); // away from the text, which Alt+N brings back
+    QSignalSpy scrolled(&search.form->table(), &CatalogTable::afterScroll);
 
     QTest::keyClick(&suchen, static_cast<Qt::Key>(key), Qt::AltModifier);
     // An accelerator clicks its control animated, a moment later.
@@ -340,13 +327,15 @@ void SearchTest::accelerators()
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     QCOMPARE(scrolled.count(), searched ? 1 : 0);
     QCOMPARE(search.current(), searched ? QStringLiteral("Abakus") : QStringLiteral("Zeichner"));
-    for (const QCheckBox* box : {suchen.AlsWort, suchen.GrossKlein, suchen.UseFilter}) {
-        const bool start = box == suchen.UseFilter;
+    for (const QCheckBox* box :
+         {control<QCheckBox>(suchen, "AlsWort"), control<QCheckBox>(suchen, "GrossKlein"),
+          control<QCheckBox>(suchen, "UseFilter")}) {
+        const bool start = box == control<QCheckBox>(suchen, "UseFilter");
         QCOMPARE(box->isChecked(), box->objectName() == toggled ? !start : start);
     }
 }
 
-void SearchTest::enterAndEsc_data()
+void SearchDialogTest::enterAndEsc_data()
 {
     QTest::addColumn<QString>("focus"); // the control with the focus when the key comes
     QTest::addColumn<int>("key");
@@ -363,7 +352,7 @@ void SearchTest::enterAndEsc_data()
     QTest::newRow("Esc on Suchen") << "suche" << esc << false << false;
 }
 
-void SearchTest::enterAndEsc()
+void SearchDialogTest::enterAndEsc()
 {
     QFETCH(QString, focus);
     QFETCH(int, key);
@@ -371,13 +360,13 @@ void SearchTest::enterAndEsc()
     QFETCH(bool, shown);
 
     Search search;
-    TSuchen& suchen = *search.suchen;
+    SearchDialog& suchen = *search.suchen;
     search.openDialog();
-    QTest::keyClicks(suchen.Suchtext, QStringLiteral("ab"));
+    QTest::keyClicks(control<QLineEdit>(suchen, "Suchtext"), QStringLiteral("ab"));
     auto* target = suchen.findChild<QWidget*>(focus);
     target->setFocus();
-    QSignalSpy scrolled(&search.form->Table1, &CatalogTable::afterScroll);
-    QSignalSpy cancelled(suchen.cancel, &QPushButton::clicked);
+    QSignalSpy scrolled(&search.form->table(), &CatalogTable::afterScroll);
+    QSignalSpy cancelled(control<QPushButton>(suchen, "cancel"), &QPushButton::clicked);
 
     const Qt::KeyboardModifiers modifiers =
         key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
@@ -389,7 +378,7 @@ void SearchTest::enterAndEsc()
     QCOMPARE(cancelled.count(), shown ? 0 : 1); // Esc, too, is the cancel button's click
 }
 
-void SearchTest::hiddenDialogKeepsItsState_data()
+void SearchDialogTest::hiddenDialogKeepsItsState_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("Abbrechen") << "cancel";
@@ -397,20 +386,20 @@ void SearchTest::hiddenDialogKeepsItsState_data()
     QTest::newRow("close box") << "close";
 }
 
-void SearchTest::hiddenDialogKeepsItsState()
+void SearchDialogTest::hiddenDialogKeepsItsState()
 {
     QFETCH(QString, how);
     Search search;
-    TSuchen& suchen = *search.suchen;
+    SearchDialog& suchen = *search.suchen;
     search.openDialog();
-    QTest::keyClicks(suchen.Suchtext, QStringLiteral("Schach"));
-    QTest::mouseClick(suchen.AlsWort, Qt::LeftButton);
-    QTest::mouseClick(suchen.UseFilter, Qt::LeftButton);
+    QTest::keyClicks(control<QLineEdit>(suchen, "Suchtext"), QStringLiteral("Schach"));
+    QTest::mouseClick(control<QCheckBox>(suchen, "AlsWort"), Qt::LeftButton);
+    QTest::mouseClick(control<QCheckBox>(suchen, "UseFilter"), Qt::LeftButton);
 
     if (how == u"cancel")
-        QTest::mouseClick(suchen.cancel, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(suchen, "cancel"), Qt::LeftButton);
     else if (how == u"Esc")
-        QTest::keyClick(suchen.UseFilter, Qt::Key_Escape);
+        QTest::keyClick(control<QCheckBox>(suchen, "UseFilter"), Qt::Key_Escape);
     else
         QVERIFY(suchen.close());
     QVERIFY(!suchen.isVisible());
@@ -418,40 +407,40 @@ void SearchTest::hiddenDialogKeepsItsState()
     QVERIFY(search.form->isVisible());
 
     search.openDialog();
-    QCOMPARE(suchen.Suchtext->text(), QStringLiteral("Schach"));
-    QCOMPARE(suchen.Suchtext->selectedText(), QStringLiteral("Schach"));
-    QCOMPARE(QApplication::focusWidget(), suchen.Suchtext);
-    QVERIFY(suchen.AlsWort->isChecked());
-    QVERIFY(!suchen.GrossKlein->isChecked());
-    QVERIFY(!suchen.UseFilter->isChecked());
+    QCOMPARE(control<QLineEdit>(suchen, "Suchtext")->text(), QStringLiteral("Schach"));
+    QCOMPARE(control<QLineEdit>(suchen, "Suchtext")->selectedText(), QStringLiteral("Schach"));
+    QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(suchen, "Suchtext"));
+    QVERIFY(control<QCheckBox>(suchen, "AlsWort")->isChecked());
+    QVERIFY(!control<QCheckBox>(suchen, "GrossKlein")->isChecked());
+    QVERIFY(!control<QCheckBox>(suchen, "UseFilter")->isChecked());
     // Typing replaces the last text.
-    QTest::keyClicks(suchen.Suchtext, QStringLiteral("Go"));
-    QCOMPARE(suchen.Suchtext->text(), QStringLiteral("Go"));
+    QTest::keyClicks(control<QLineEdit>(suchen, "Suchtext"), QStringLiteral("Go"));
+    QCOMPARE(control<QLineEdit>(suchen, "Suchtext")->text(), QStringLiteral("Go"));
 }
 
-void SearchTest::placeKeptAfterAMove()
+void SearchDialogTest::placeKeptAfterAMove()
 {
     Search search;
-    TSuchen& suchen = *search.suchen;
+    SearchDialog& suchen = *search.suchen;
     search.openDialog();
     const QPoint moved = suchen.pos() + QPoint(-150, 120);
     suchen.move(moved);
-    QTest::mouseClick(suchen.cancel, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(suchen, "cancel"), Qt::LeftButton);
     search.openDialog();
     QCOMPARE(suchen.pos(), moved);
 }
 
-void SearchTest::suchenWhileShownOnlyRaises()
+void SearchDialogTest::suchenWhileShownOnlyRaises()
 {
     Search search;
-    TSuchen& suchen = *search.suchen;
+    SearchDialog& suchen = *search.suchen;
     search.openDialog();
-    QTest::keyClicks(suchen.Suchtext, QStringLiteral("Schach"));
-    suchen.Suchtext->setCursorPosition(2);
+    QTest::keyClicks(control<QLineEdit>(suchen, "Suchtext"), QStringLiteral("Schach"));
+    control<QLineEdit>(suchen, "Suchtext")->setCursorPosition(2);
     search.openDialog(); // "Suchen" again: to the front, the text left as it was
-    QCOMPARE(suchen.Suchtext->selectedText(), QString());
-    QCOMPARE(suchen.Suchtext->cursorPosition(), 2);
-    QCOMPARE(QApplication::focusWidget(), suchen.Suchtext);
+    QCOMPARE(control<QLineEdit>(suchen, "Suchtext")->selectedText(), QString());
+    QCOMPARE(control<QLineEdit>(suchen, "Suchtext")->cursorPosition(), 2);
+    QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(suchen, "Suchtext"));
 }
 
 namespace {
@@ -472,7 +461,7 @@ const Options wholeCatalogCase{false, true, false};
 
 Q_DECLARE_METATYPE(Options)
 
-void SearchTest::findIt_data()
+void SearchDialogTest::findIt_data()
 {
     QTest::addColumn<Options>("options");
     QTest::addColumn<int>("startTab");
@@ -506,7 +495,7 @@ void SearchTest::findIt_data()
     // clang-format on
 }
 
-void SearchTest::findIt()
+void SearchDialogTest::findIt()
 {
     QFETCH(Options, options);
     QFETCH(int, startTab);
@@ -518,34 +507,34 @@ void SearchTest::findIt()
     QFETCH(int, scrolled);
 
     Search search;
-    TForm1& form = *search.form;
-    TSuchen& suchen = *search.suchen;
+    MainWindow& form = *search.form;
+    SearchDialog& suchen = *search.suchen;
     if (startTab != 0)
         search.clickTab(startTab);
     if (!boxOff.isEmpty())
         QTest::mouseClick(form.findChild<QCheckBox*>(boxOff), Qt::LeftButton, {}, QPoint(7, 8));
     QTest::keyClick(search.list(), Qt::Key_Down);
-    QCOMPARE(form.Table1.position(), 1);
+    QCOMPARE(form.table().position(), 1);
 
     search.openDialog();
-    suchen.Suchtext->setText(text);
-    suchen.AlsWort->setChecked(options.alsWort);
-    suchen.GrossKlein->setChecked(options.grossKlein);
-    suchen.UseFilter->setChecked(options.useFilter);
+    control<QLineEdit>(suchen, "Suchtext")->setText(text);
+    control<QCheckBox>(suchen, "AlsWort")->setChecked(options.alsWort);
+    control<QCheckBox>(suchen, "GrossKlein")->setChecked(options.grossKlein);
+    control<QCheckBox>(suchen, "UseFilter")->setChecked(options.useFilter);
 
     // At every move the list shows the current record; its input is off while filtering is.
     QList<bool> listInput;
     QList<bool> listFollows;
-    connect(&form.Table1, &CatalogTable::afterScroll, this, [&] {
+    connect(&form.table(), &CatalogTable::afterScroll, this, [&] {
         listInput << search.list()->isEnabled();
-        listFollows << (search.list()->visibleSlice().current() == form.Table1.position());
+        listFollows << (search.list()->visibleSlice().current() == form.table().position());
     });
-    QSignalSpy reset(&form.Table1, &CatalogTable::viewReset);
-    QTest::mouseClick(suchen.suche, Qt::LeftButton);
+    QSignalSpy reset(&form.table(), &CatalogTable::viewReset);
+    QTest::mouseClick(control<QPushButton>(suchen, "suche"), Qt::LeftButton);
 
-    QCOMPARE(form.TabControl1->currentIndex(), tab);
+    QCOMPARE(control<MultiRowTabControl>(form, "TabControl1")->currentIndex(), tab);
     QCOMPARE(search.current(), current);
-    QCOMPARE(form.TextNAME2->text(), current);
+    QCOMPARE(control<DataLabel>(form, "TextNAME2")->text(), current);
     QCOMPARE(search.row(), row);
     QCOMPARE(search.list()->panel()->y(), row * rowHeight);
     QCOMPARE(listInput.size(), scrolled);
@@ -557,13 +546,13 @@ void SearchTest::findIt()
 
     // Afterwards: filtering on, the view that the tab and the boxes stand for, the list
     // taking input, the dialog still up.
-    QVERIFY(form.Table1.isFiltered());
-    QCOMPARE(form.Table1.filter(), search.filterOfControls());
+    QVERIFY(form.table().isFiltered());
+    QCOMPARE(form.table().filter(), search.filterOfControls());
     QVERIFY(search.list()->isEnabled());
     QVERIFY(suchen.isVisible());
 }
 
-void SearchTest::errorDuringSearch_data()
+void SearchDialogTest::errorDuringSearch_data()
 {
     QTest::addColumn<int>("failingMove"); // the move of the table that raises; 0: none
     QTest::addColumn<int>("tab");
@@ -576,24 +565,24 @@ void SearchTest::errorDuringSearch_data()
     QTest::newRow("the key search within the view") << 4 << 1 << "Go";
 }
 
-void SearchTest::errorDuringSearch()
+void SearchDialogTest::errorDuringSearch()
 {
     QFETCH(int, failingMove);
     QFETCH(int, tab);
     QFETCH(QString, current);
 
     Search search;
-    TForm1& form = *search.form;
-    TSuchen& suchen = *search.suchen;
+    MainWindow& form = *search.form;
+    SearchDialog& suchen = *search.suchen;
     search.openDialog();
     // The user left the main window with the list focused and now searches from the dialog.
     search.list()->setFocus();
     QCOMPARE(form.focusWidget(), search.list());
-    QTest::keyClicks(suchen.Suchtext, QStringLiteral("go"));
-    suchen.UseFilter->setChecked(false);
+    QTest::keyClicks(control<QLineEdit>(suchen, "Suchtext"), QStringLiteral("go"));
+    control<QCheckBox>(suchen, "UseFilter")->setChecked(false);
 
     int moves = 0;
-    connect(&form.Table1, &CatalogTable::afterScroll, this, [&] {
+    connect(&form.table(), &CatalogTable::afterScroll, this, [&] {
         if (++moves == failingMove)
             throw CatalogError("Lesefehler in programm.DBF");
     });
@@ -604,13 +593,13 @@ void SearchTest::errorDuringSearch()
             QTest::keyClick(box, Qt::Key_Return);
         });
     }
-    QTest::keyClick(suchen.Suchtext, Qt::Key_Return);
+    QTest::keyClick(control<QLineEdit>(suchen, "Suchtext"), Qt::Key_Return);
 
     QCOMPARE(reported, failingMove > 0 ? QStringLiteral("Lesefehler in programm.DBF.") : QString());
     QVERIFY(suchen.isVisible());
-    QVERIFY(form.Table1.isFiltered());
-    QCOMPARE(form.TabControl1->currentIndex(), tab);
-    QCOMPARE(form.Table1.filter(), search.filterOfControls());
+    QVERIFY(form.table().isFiltered());
+    QCOMPARE(control<MultiRowTabControl>(form, "TabControl1")->currentIndex(), tab);
+    QCOMPARE(form.table().filter(), search.filterOfControls());
     QCOMPARE(search.current(), current);
     QVERIFY(search.list()->isEnabled());
     QCOMPARE(form.focusWidget(), search.list());
@@ -619,12 +608,12 @@ void SearchTest::errorDuringSearch()
     QVERIFY(activate(&form));
     QCOMPARE(QApplication::focusWidget(), search.list());
     QTest::keyClick(search.list(), Qt::Key_Home);
-    QCOMPARE(form.Table1.position(), 0);
+    QCOMPARE(form.table().position(), 0);
     QTest::mouseClick(search.list(), Qt::LeftButton, {}, QPoint(150, 2 * rowHeight + 20));
-    QCOMPARE(form.Table1.position(), 2);
+    QCOMPARE(form.table().position(), 2);
     QTest::keyClick(search.list(), Qt::Key_Down);
-    QCOMPARE(form.Table1.position(), 3);
+    QCOMPARE(form.table().position(), 3);
 }
 
-QTEST_MAIN(SearchTest)
-#include "SearchTest.moc"
+QTEST_MAIN(SearchDialogTest)
+#include "SearchDialogTest.moc"
