@@ -121,12 +121,17 @@ private:
 };
 
 // The tabs first, then the widgets on the page.
+void followCurrentTab(MultiRowTabControl* tabs);
+void followCurrentRow(CatalogList* list);
+
 class TabControlAccessible : public QAccessibleWidget
 {
 public:
     explicit TabControlAccessible(MultiRowTabControl* tabs)
         : QAccessibleWidget(tabs, QAccessible::PageTabList)
-    {}
+    {
+        followCurrentTab(tabs);
+    }
 
     int childCount() const override { return tabs()->count() + QAccessibleWidget::childCount(); }
     QAccessibleInterface* child(int index) const override
@@ -221,7 +226,9 @@ class ListAccessible : public QAccessibleWidget
 public:
     explicit ListAccessible(CatalogList* list)
         : QAccessibleWidget(list, QAccessible::List)
-    {}
+    {
+        followCurrentRow(list);
+    }
 
     int childCount() const override
     {
@@ -306,6 +313,37 @@ void announce(QWidget* owner, int child)
     QAccessible::updateAccessibility(&selection);
 }
 
+// An interface is made as soon as an assistive technology listens and the widget shows, and
+// lives as long as the widget; from then on it announces the widget's news itself, so the
+// widget knows nothing of accessibility. A property keeps an interface made anew from
+// announcing twice.
+bool followsAlready(QWidget* widget)
+{
+    static const char* const following = "veltranaAccessibleFollowing";
+    if (widget->property(following).toBool())
+        return true;
+    widget->setProperty(following, true);
+    return false;
+}
+
+void followCurrentTab(MultiRowTabControl* tabs)
+{
+    if (followsAlready(tabs))
+        return;
+    QObject::connect(tabs, &MultiRowTabControl::currentIndexChanged, tabs,
+                     [tabs](int index) { announce(tabs, index); });
+}
+
+void followCurrentRow(CatalogList* list)
+{
+    if (followsAlready(list))
+        return;
+    QObject::connect(list, &CatalogList::currentRowChanged, list, [list](int row) {
+        if (list->visibleSlice().count() > 0)
+            announce(list, row);
+    });
+}
+
 } // namespace
 
 namespace AccessibleWidgets {
@@ -333,17 +371,6 @@ void install()
                 announceFocusedPartLater(now);
         });
     }
-}
-
-void currentTabChanged(MultiRowTabControl* tabs)
-{
-    announce(tabs, tabs->currentIndex());
-}
-
-void currentRowChanged(CatalogList* list)
-{
-    if (list->visibleSlice().count() > 0)
-        announce(list, list->visibleSlice().currentRow());
 }
 
 } // namespace AccessibleWidgets

@@ -2,14 +2,14 @@
 
 #include <QString>
 
-class CatalogList;
-class MultiRowTabControl;
 class QAccessibleInterface;
 class QObject;
 
 // What a screen reader learns of the main window's own widgets through Qt's accessibility
 // bridge: the tab control is a page-tab list with one page tab for each tab, the list a list
-// whose rows read name, author and version, a data label static text with its value.
+// whose rows read name, author and version, a data label static text with its value. A change
+// of the selected tab or the current row is announced, and the one that has the focus as
+// focused.
 namespace AccessibleWidgets {
 
 // Registers the interfaces with Qt and follows the focus into the tabs and the rows; calling it
@@ -18,10 +18,5 @@ void install();
 
 // The interface for `object` when it is one of these widgets, else nullptr.
 QAccessibleInterface* create(const QString& className, QObject* object);
-
-// Tell an assistive technology that the selected tab or the current row changed; the one that
-// has the focus is announced as focused.
-void currentTabChanged(MultiRowTabControl* tabs);
-void currentRowChanged(CatalogList* list);
 
 } // namespace AccessibleWidgets

@@ -1,7 +1,6 @@
 #include "ui/widgets/CatalogList.h"
 
 #include "catalog/CatalogTable.h"
-#include "ui/widgets/AccessibleWidgets.h"
 #include "ui/widgets/DataLabel.h"
 #include "ui/widgets/ListScrollBar.h"
 #include "ui/widgets/RowPanel.h"
@@ -191,7 +190,7 @@ void CatalogList::syncToTable()
         thumb = thumbAtEnd;
     m_scrollBar->setValue(thumb);
     update();
-    AccessibleWidgets::currentRowChanged(this);
+    Q_EMIT currentRowChanged(m_rows.currentRow());
 }
 
 void CatalogList::placePanel()

@@ -46,6 +46,11 @@ public:
     QRect rowRect(int row) const;
     int rowAt(const QPoint& pos) const; // -1 outside the rows
 
+Q_SIGNALS:
+    // The selected row was placed anew after the table moved: the row of the six that it
+    // holds now (which may be the same row showing another entry).
+    void currentRowChanged(int row);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -1,7 +1,5 @@
 #include "ui/widgets/MultiRowTabControl.h"
 
-#include "ui/widgets/AccessibleWidgets.h"
-
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionTab>
@@ -49,7 +47,7 @@ void MultiRowTabControl::setCurrentIndex(int index)
     m_current = next;
     relayout();
     update();
-    AccessibleWidgets::currentTabChanged(this);
+    Q_EMIT currentIndexChanged(m_current);
 }
 
 int MultiRowTabControl::tabRowHeight() const
@@ -183,7 +181,7 @@ void MultiRowTabControl::selectByUser(int index)
     m_current = index;
     relayout();
     update();
-    AccessibleWidgets::currentTabChanged(this);
+    Q_EMIT currentIndexChanged(m_current);
     Q_EMIT tabActivated(index);
 }
 

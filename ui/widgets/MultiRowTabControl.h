@@ -14,7 +14,8 @@
 // contents margins follow the display area).
 //
 // tabActivated() reports changes made by the user (mouse or keyboard) only; setting the
-// index from code is silent, so the code that sets it decides what follows.
+// index from code raises no tabActivated, so the code that sets it decides what follows.
+// currentIndexChanged() reports both, for those who only follow what is shown.
 class MultiRowTabControl : public QWidget
 {
     Q_OBJECT
@@ -45,6 +46,7 @@ public:
 
 Q_SIGNALS:
     void tabActivated(int index);
+    void currentIndexChanged(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
