@@ -117,7 +117,8 @@ Q_DECLARE_METATYPE(Fill)
 void MainWindowTest::layout_data()
 {
     QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("geometry"); // width -1: sized to its text
+    // Width -1: sized to its text. Null: laid out on the tab page, computed from its neighbours.
+    QTest::addColumn<QRect>("geometry");
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("italic");
@@ -145,11 +146,11 @@ void MainWindowTest::layout_data()
     row("Endeb")       << "Panel3"      << QRect(191, 270, 57, 38)  << 11 << false << false << none                << any;
     row("Panel5")      << "Form1"       << QRect(0, 49, 320, 315)   << 11 << false << false << none                << any;
     row("TabControl1") << "Panel5"      << QRect(1, 1, 318, 313)    << 11 << false << false << none                << any;
-    row("Panel1")      << "TabControl1" << QRect(4, 24, 310, 33)    << 11 << false << false << none                << any;
+    row("Panel1")      << "TabControl1" << QRect()                  << 11 << false << false << none                << any;
     row("CB_DOS")      << "Panel1"      << QRect(16, 8, 73, 17)     << 11 << false << false << none                << any;
     row("CB_WIN")      << "Panel1"      << QRect(116, 8, 73, 17)    << 11 << false << false << none                << any;
     row("CB_WIN95")    << "Panel1"      << QRect(216, 8, 73, 17)    << 11 << false << false << none                << any;
-    row("DBCtrlGrid1") << "TabControl1" << QRect(4, 57, 310, 252)   << 11 << false << false << none                << any;
+    row("DBCtrlGrid1") << "TabControl1" << QRect()                  << 11 << false << false << none                << any;
     row("rowPanel")    << "DBCtrlGrid1" << QRect(0, 0, 294, 42)     << 11 << false << false << none                << any;
     row("TextNAME")    << "rowPanel"    << QRect(7, 3, 234, 21)     << 16 << true  << false << text                << opaque;
     row("TextVERSION") << "rowPanel"    << QRect(240, 3, 49, 21)    << 16 << false << false << text                << opaque;
@@ -184,7 +185,16 @@ void MainWindowTest::layout()
     if (fill != Fill::Any)
         QCOMPARE(control->autoFillBackground(), fill == Fill::Opaque);
 
-    if (geometry.width() < 0) {
+    if (geometry.isNull()) {
+        // The check-box strip, 33 pixels high, across the top of the tab page, and the list
+        // filling the rest of it.
+        const QRect page = window.find<MultiRowTabControl>("TabControl1")->displayRect();
+        const QRect strip(page.left(), page.top(), page.width(), 33);
+        geometry = control == window.find<QWidget>("Panel1")
+                       ? strip
+                       : QRect(strip.left(), strip.bottom() + 1, page.width(),
+                               page.bottom() - strip.bottom());
+    } else if (geometry.width() < 0) {
         // Sized to its text: the whole text, with the overhang of a slanted last letter.
         const auto* label = qobject_cast<const QLabel*>(control);
         QVERIFY(label);
