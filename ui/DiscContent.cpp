@@ -10,9 +10,6 @@
 #include "ui/PictureWindow.h"
 #include "ui/ScreenCentring.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 DiscContent::DiscContent(const Environment& environment, CatalogTable& table)
     : m_environment(environment)
     , m_folder(table, CatalogColumn::Verz)
@@ -41,8 +38,7 @@ void DiscContent::showScreenshot()
     window.setPicture(picture);
     window.resize(picture.size().width(), window.height());
     window.resize(window.width(), picture.size().height());
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const QPoint place = ScreenCentring::topLeft(window.size(), primary ? primary->size() : QSize(),
+    const QPoint place = ScreenCentring::topLeft(window.size(), ScreenCentring::primaryScreen(),
                                                  ScreenCentring::Overhang::BothEdges);
     window.move(place.x(), window.y());
     window.move(window.x(), place.y());

@@ -5,8 +5,8 @@
 #include "ui/ApplicationShell.h"
 #include "ui/CatalogStartup.h"
 #include "ui/ExceptionBox.h"
+#include "ui/ScreenCentring.h"
 #include "ui/SearchDialog.h"
-#include "ui/WorkAreaCentring.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/DataLabel.h"
 #include "ui/widgets/MultiRowTabControl.h"
@@ -381,9 +381,9 @@ void MainWindow::EndebClick()
 void MainWindow::showEvent(QShowEvent* event)
 {
     if (!m_placed && !event->spontaneous()) {
-        // Centred on the screen's work area when first shown.
+        // Centred on the primary screen when first shown.
         m_placed = true;
-        centreOnWorkArea(*this);
+        ScreenCentring::centre(*this, ScreenCentring::Overhang::BothEdges);
     }
     QWidget::showEvent(event);
     if (!event->spontaneous())

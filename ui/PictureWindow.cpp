@@ -4,9 +4,7 @@
 #include "ui/ScreenCentring.h"
 #include "ui/widgets/ImageControl.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -49,10 +47,7 @@ void PictureWindow::showEvent(QShowEvent* event)
 {
     if (m_markedToCentre && !event->spontaneous()) {
         m_markedToCentre = false;
-        if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-            move(ScreenCentring::topLeft(size(), primary->geometry().size(),
-                                         ScreenCentring::Overhang::FarEdgeOnly));
-        }
+        ScreenCentring::centre(*this, ScreenCentring::Overhang::FarEdgeOnly);
     }
     QDialog::showEvent(event);
 }

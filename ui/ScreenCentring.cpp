@@ -1,8 +1,12 @@
 #include "ui/ScreenCentring.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
 #include <algorithm>
 
-QPoint ScreenCentring::topLeft(const QSize& window, const QSize& screen, Overhang overhang)
+QPoint ScreenCentring::topLeft(const QSize& window, const QRect& screen, Overhang overhang)
 {
     // C++ integer division truncates toward zero, which is the rule wanted here.
     int left = (screen.width() - window.width()) / 2;
@@ -11,5 +15,16 @@ QPoint ScreenCentring::topLeft(const QSize& window, const QSize& screen, Overhan
         left = std::max(left, 0);
         top = std::max(top, 0);
     }
-    return {left, top};
+    return screen.topLeft() + QPoint(left, top);
+}
+
+QRect ScreenCentring::primaryScreen()
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return primary ? primary->geometry() : QRect();
+}
+
+void ScreenCentring::centre(QWidget& window, Overhang overhang)
+{
+    window.move(topLeft(window.size(), primaryScreen(), overhang));
 }

@@ -1,7 +1,7 @@
 #include "ui/SearchDialog.h"
 
 #include "ui/ExceptionBox.h"
-#include "ui/WorkAreaCentring.h"
+#include "ui/ScreenCentring.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -112,11 +112,11 @@ void SearchDialog::FormShow()
 void SearchDialog::showEvent(QShowEvent* event)
 {
     if (!m_placed && !event->spontaneous()) {
-        // Centred on the screen's work area the first time; from then on the window system
+        // Centred on the primary screen the first time; from then on the window system
         // keeps the place where the user left it, and a placed dialog is not centred over its
         // parent again.
         m_placed = true;
-        centreOnWorkArea(*this);
+        ScreenCentring::centre(*this, ScreenCentring::Overhang::BothEdges);
     }
     QDialog::showEvent(event);
     // Only on becoming visible: bringing a shown dialog to the front leaves the text alone.

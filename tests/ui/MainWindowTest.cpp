@@ -251,8 +251,9 @@ void MainWindowTest::windowProperties()
     form.resize(800, 600);
     QCOMPARE(form.size(), QSize(576, 364));
 
-    const QRect screen = form.screen()->availableGeometry();
-    QCOMPARE(form.geometry().center(), screen.center());
+    // Centred on the offscreen platform's 800 x 800 screen: (800 - 576) / 2, (800 - 364) / 2.
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 800, 800));
+    QCOMPARE(form.pos(), QPoint(112, 218));
     QVERIFY(!form.windowIcon().pixmap(32, 32).isNull());
     QCOMPARE(QImage(QStringLiteral(":/images/icon.ico")).size(), QSize(32, 32));
     const QImage banner(QStringLiteral(":/images/banner.bmp"));

@@ -102,7 +102,7 @@ void PictureWindowTest::placement()
     QFETCH(ScreenCentring::Overhang, overhang);
     QFETCH(QPoint, topLeft);
 
-    QCOMPARE(ScreenCentring::topLeft(window, QSize(800, 600), overhang), topLeft);
+    QCOMPARE(ScreenCentring::topLeft(window, QRect(0, 0, 800, 600), overhang), topLeft);
 }
 
 void PictureWindowTest::windowAtCreation()

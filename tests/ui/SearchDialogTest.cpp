@@ -247,10 +247,9 @@ void SearchDialogTest::dialogProperties()
 
     // Shown the first time: centred on the screen, above the main window, the text active.
     search.openDialog();
-    const QRect screen = suchen.screen()->availableGeometry();
-    const QPoint offCentre = suchen.geometry().center() - screen.center();
-    QVERIFY2(qAbs(offCentre.x()) <= 1 && qAbs(offCentre.y()) <= 1,
-             qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
+    // On the offscreen platform's 800 x 800 screen: (800 - 375) / 2, (800 - 99) / 2.
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 800, 800));
+    QCOMPARE(suchen.pos(), QPoint(212, 350));
     QCOMPARE(suchen.size(), QSize(375, 99));
     QVERIFY(suchen.windowHandle());
     QCOMPARE(suchen.windowHandle()->transientParent(), search.form->windowHandle());
