@@ -192,7 +192,22 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{
             "filter_twice", {"--dump", "--filter", "", "--filter", "", "DIR"}, 64, "", "usage:"},
         ToolCase{
-            "options_end_before_the_directory", {"--dump", "--", "DIR"}, 0, textLine + tableLine}),
+            "options_end_before_the_directory", {"--dump", "--", "DIR"}, 0, textLine + tableLine},
+        ToolCase{"create_and_dump", {"--create", "DIR", "--dump"}, 64, "", "usage:"},
+        ToolCase{"create_with_filter", {"--create", "DIR", "--filter", ""}, 64, "", "usage:"},
+        ToolCase{"create_from_two_files", {"--create", "DIR", "a", "b"}, 64, "", "usage:"},
+        ToolCase{"create_in_an_unknown_code_page",
+                 {"--create", "DIR", "--code-page", "cp1250"},
+                 64,
+                 "",
+                 "usage:"},
+        ToolCase{"create_without_directory", {"--create"}, 64, "", "usage:"},
+        ToolCase{"force_without_create", {"--force", "DIR"}, 64, "", "usage:"},
+        ToolCase{"code_page_without_create",
+                 {"--dump", "--code-page", "cp850", "DIR"},
+                 64,
+                 "",
+                 "usage:"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CatalogTool, HelpAndVersionGoToStandardOutput)
