@@ -218,6 +218,11 @@ TEST(CatalogTool, HelpAndVersionGoToStandardOutput)
     EXPECT_NE(help.out.find("Exit status: 0 done, 1 not found, 2 the catalog does not open, 64 "
                             "usage."),
               std::string::npos);
+    EXPECT_NE(help.out.find("veltrana-catalog --create DIR [--code-page cp437|cp850|cp1252] "
+                            "[--force] [FILE]\n"),
+              std::string::npos);
+    EXPECT_NE(help.out.find("  veltrana-catalog --create disc --code-page cp850 katalog.txt\n"),
+              std::string::npos);
     EXPECT_EQ(help.err, "");
 
     const ToolResult version = runTool({QStringLiteral("--version")});
