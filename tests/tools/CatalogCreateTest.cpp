@@ -240,6 +240,30 @@ TEST(CatalogCreate, EveryRefusedLineIsNamed)
     EXPECT_EQ(entriesOf(dir.path()), QStringList());
 }
 
+// A file that is no table at all is named in a few lines, not in one per line.
+TEST(CatalogCreate, CountsRefusalsBeyondTheTwentieth)
+{
+    QTemporaryDir dir;
+    std::string table;
+    for (int i = 0; i < 25; ++i)
+        table += "kein Katalog\n";
+    const ToolResult create = runTool({"--create", dir.path()}, QByteArray::fromStdString(table));
+    EXPECT_EQ(create.exitCode, 2);
+    EXPECT_NE(create.err.find("veltrana-catalog: stdin:20: column 2 (AUTOR): missing"),
+              std::string::npos);
+    EXPECT_EQ(create.err.find("stdin:21:"), std::string::npos) << create.err;
+    EXPECT_NE(create.err.find("veltrana-catalog: 5 more lines refused\n"
+                              "veltrana-catalog: 25 of 25 lines refused; no catalog written\n"),
+              std::string::npos)
+        << create.err;
+
+    const ToolResult endless = runTool({"--create", dir.path()}, QByteArray(3 << 20, 'x'));
+    EXPECT_EQ(endless.exitCode, 2);
+    EXPECT_EQ(endless.err, "veltrana-catalog: stdin:1: a line longer than 1 MiB: this is no table "
+                           "of catalog records\n");
+    EXPECT_EQ(entriesOf(dir.path()), QStringList());
+}
+
 TEST(CatalogCreate, ReadsTheTableFromAFile)
 {
     QTemporaryDir dir;

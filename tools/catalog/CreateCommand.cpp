@@ -38,16 +38,41 @@ void printError(const QString& text)
     std::fprintf(stderr, "veltrana-catalog: %s\n", text.toUtf8().constData());
 }
 
-// Reads the input in large blocks and hands out its lines without their newline.
+// Reads the input in large blocks and hands out its lines without their newline; a failure to
+// read names the input and the line it stopped at.
 class LineSource
 {
 public:
-    explicit LineSource(int fd)
-        : m_fd(fd)
-        , m_data(bufferBytes)
-    {}
+    // Standard input for an empty name or "-"; throws std::runtime_error when the file does
+    // not open.
+    explicit LineSource(const QString& input)
+        : m_data(bufferBytes)
+    {
+        if (input.isEmpty() || input == QLatin1String("-")) {
+            m_name = QStringLiteral("stdin");
+            return;
+        }
+        m_name = input;
+        m_fd = ::open(QFile::encodeName(input).constData(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0)
+            throw std::runtime_error(
+                (m_name + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)))
+                    .toStdString());
+    }
 
-    // False at the end of the input; throws std::runtime_error when it cannot be read.
+    ~LineSource()
+    {
+        if (m_fd > 0)
+            ::close(m_fd);
+    }
+
+    LineSource(const LineSource&) = delete;
+    LineSource& operator=(const LineSource&) = delete;
+
+    QString name() const { return m_name; }
+    qint64 lineNumber() const { return m_lineNumber; }
+
+    // False at the end of the input.
     bool next(std::string_view& line)
     {
         for (;;) {
@@ -57,6 +82,7 @@ public:
             if (newline) {
                 line = std::string_view(start, static_cast<size_t>(newline - start));
                 m_begin += line.size() + 1;
+                ++m_lineNumber;
                 return true;
             }
             if (m_atEnd) {
@@ -64,29 +90,41 @@ public:
                     return false;
                 line = std::string_view(start, m_end - m_begin); // the last line, unterminated
                 m_begin = m_end;
+                ++m_lineNumber;
                 return true;
             }
             std::memmove(m_data.data(), start, m_end - m_begin);
             m_end -= m_begin;
             m_begin = 0;
             if (m_end == m_data.size())
-                throw std::runtime_error("a line longer than 1 MiB: this is no table of catalog "
-                                         "records");
+                fail(QStringLiteral("a line longer than 1 MiB: this is no table of catalog "
+                                    "records"));
             const ssize_t got = ::read(m_fd, m_data.data() + m_end, m_data.size() - m_end);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
-                throw std::runtime_error(std::strerror(errno));
+                fail(QString::fromLocal8Bit(std::strerror(errno)));
             m_atEnd = got == 0;
             m_end += static_cast<size_t>(got);
         }
     }
 
 private:
-    int m_fd;
+    [[noreturn]] void fail(const QString& reason) const
+    {
+        throw std::runtime_error(QStringLiteral("%1:%2: %3")
+                                     .arg(m_name)
+                                     .arg(m_lineNumber + 1)
+                                     .arg(reason)
+                                     .toStdString());
+    }
+
+    QString m_name;
+    int m_fd = 0;
     std::vector<char> m_data;
     size_t m_begin = 0;
     size_t m_end = 0;
+    qint64 m_lineNumber = 0;
     bool m_atEnd = false;
 };
 
@@ -108,73 +146,51 @@ CreateCodePage defaultCreateCodePage()
 
 bool createCatalog(const CreateRequest& request)
 {
-    const bool fromStdin = request.input.isEmpty() || request.input == QLatin1String("-");
-    const QString inputName = fromStdin ? QStringLiteral("stdin") : request.input;
     try {
         const TableLineEncoder encoder(CodePage::fromName(request.codePage.iconvName),
                                        QLatin1String(request.codePage.label));
         CatalogFileWriter writer(request.directory, request.codePage.languageDriver,
                                  request.existing);
         writer.begin();
-
-        int fd = 0;
-        if (!fromStdin) {
-            fd = ::open(QFile::encodeName(request.input).constData(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0)
-                throw std::runtime_error(
-                    (inputName + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno)))
-                        .toStdString());
-        }
-        LineSource source(fd);
+        LineSource source(request.input);
         std::array<char, storedRecordLength> record{};
         std::string_view line;
-        qint64 lineNumber = 0;
         qint64 refused = 0;
-        try {
-            while (source.next(line)) {
-                ++lineNumber;
-                const std::optional<TableLineEncoder::Refusal> refusal =
-                    encoder.encode(line, record.data());
-                if (!refusal) {
-                    if (refused == 0)
-                        writer.append(record.data());
-                    continue;
-                }
-                if (++refused > shownRefusals)
-                    continue;
-                const QString column =
-                    refusal->column <= catalogColumnCount
-                        ? QStringLiteral("column %1 (%2)")
-                              .arg(refusal->column)
-                              .arg(QLatin1String(
-                                  storedColumns[static_cast<size_t>(refusal->column - 1)].name))
-                        : QStringLiteral("column %1").arg(refusal->column);
-                printError(QStringLiteral("%1:%2: %3: %4")
-                               .arg(inputName)
-                               .arg(lineNumber)
-                               .arg(column, refusal->reason));
+        while (source.next(line)) {
+            const std::optional<TableLineEncoder::Refusal> refusal =
+                encoder.encode(line, record.data());
+            if (!refusal) {
+                if (refused == 0)
+                    writer.append(record.data());
+                continue;
             }
-        } catch (const std::runtime_error& e) {
-            if (fd > 0)
-                ::close(fd);
-            throw std::runtime_error((QStringLiteral("%1:%2: ").arg(inputName).arg(lineNumber + 1) +
-                                      QString::fromUtf8(e.what()))
-                                         .toStdString());
+            if (++refused > shownRefusals)
+                continue;
+            const QString column =
+                refusal->column <= catalogColumnCount
+                    ? QStringLiteral("column %1 (%2)")
+                          .arg(refusal->column)
+                          .arg(QLatin1String(
+                              storedColumns[static_cast<size_t>(refusal->column - 1)].name))
+                    : QStringLiteral("column %1").arg(refusal->column);
+            printError(QStringLiteral("%1:%2: %3: %4")
+                           .arg(source.name())
+                           .arg(source.lineNumber())
+                           .arg(column, refusal->reason));
         }
-        if (fd > 0)
-            ::close(fd);
         if (refused > 0) {
             if (refused > shownRefusals)
                 printError(QStringLiteral("%1 more lines refused").arg(refused - shownRefusals));
             printError(QStringLiteral("%1 of %2 lines refused; no catalog written")
                            .arg(refused)
-                           .arg(lineNumber));
+                           .arg(source.lineNumber()));
             return false;
         }
         writer.commit();
         return true;
     } catch (const std::exception& e) {
-        // CatalogError (a code page iconv lacks) and the writer's failures alike.
+        // CatalogError (a code page iconv lacks), the input's and the writer's failures alike;
+        // the writer has removed its temporary file by now.
         printError(QString::fromUtf8(e.what()));
         return false;
     }
