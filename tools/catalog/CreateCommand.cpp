@@ -18,15 +18,6 @@
 
 namespace {
 
-// The language driver bytes that dBASE itself and the common readers (GDAL, shapelib,
-// dbfread, python-dbf) all read as these code pages; 0x57, which GDAL reads as ISO-8859-1,
-// is not used for cp1252.
-constexpr CreateCodePage createCodePages[] = {
-    {"cp437", "CP437", 0x01},
-    {"cp850", "CP850", 0x02},
-    {"cp1252", "WINDOWS-1252", 0x03},
-};
-
 // Refusals printed before the rest are only counted, so that a file that is no table at all
 // does not flood the terminal.
 constexpr int shownRefusals = 20;
@@ -129,20 +120,6 @@ private:
 };
 
 } // namespace
-
-std::optional<CreateCodePage> createCodePageNamed(const QString& label)
-{
-    for (const CreateCodePage& page : createCodePages) {
-        if (label.compare(QLatin1String(page.label), Qt::CaseInsensitive) == 0)
-            return page;
-    }
-    return std::nullopt;
-}
-
-CreateCodePage defaultCreateCodePage()
-{
-    return createCodePages[1];
-}
 
 bool createCatalog(const CreateRequest& request)
 {
