@@ -301,6 +301,60 @@ void BM_ToolAgainstCat(benchmark::State& state)
     state.counters["peak_resident_MB"] = static_cast<double>(peak) / 1024;
 }
 
+// The table that --dump prints of every record of the generated catalog, written once.
+std::string dumpedTable(int records)
+{
+    static std::map<int, std::string> made;
+    const auto known = made.find(records);
+    if (known != made.end())
+        return known->second;
+    const std::string path = catalogDirectory(records).toStdString() + "/table.txt";
+    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0)
+        throw std::runtime_error("cannot write " + path);
+    spawnAndWait(
+        {VELTRANA_CATALOG_TOOL, "--dump", "--filter", "", catalogDirectory(records).toStdString()},
+        out);
+    ::close(out);
+    made[records] = path;
+    return path;
+}
+
+// --create of the table that --dump prints, against that --dump, alternately in the same run
+// (goal at 1,000,000 records: at most twice the time of --dump; the peak resident set the same
+// at every size, as the records are streamed). The new catalog replaces the one made before it
+// in the same directory, synced to the disc as every --create does.
+void BM_CreateAgainstDump(benchmark::State& state)
+{
+    const int records = static_cast<int>(state.range(0));
+    const std::string table = dumpedTable(records);
+    static QTemporaryDir made;
+    const std::string target = made.filePath(QString::number(records)).toStdString();
+    QDir().mkpath(QString::fromStdString(target));
+    const std::vector<std::string> dump = {VELTRANA_CATALOG_TOOL, "--dump", "--filter", "",
+                                           catalogDirectory(records).toStdString()};
+    const std::vector<std::string> create = {VELTRANA_CATALOG_TOOL, "--create", target, "--force",
+                                             table};
+    runProcess(create);
+    double createSeconds = 0;
+    double dumpSeconds = 0;
+    long createPeak = 0;
+    long dumpPeak = 0;
+    for (auto _ : state) {
+        const ProcessRun reference = runProcess(dump);
+        const ProcessRun run = runProcess(create);
+        state.SetIterationTime(run.seconds);
+        createSeconds += run.seconds;
+        dumpSeconds += reference.seconds;
+        createPeak = std::max(createPeak, run.peakResidentKiB);
+        dumpPeak = std::max(dumpPeak, reference.peakResidentKiB);
+    }
+    state.counters["dump_ms"] = 1000 * dumpSeconds / static_cast<double>(state.iterations());
+    state.counters["over_dump"] = createSeconds / dumpSeconds;
+    state.counters["peak_resident_MB"] = static_cast<double>(createPeak) / 1024;
+    state.counters["dump_peak_resident_MB"] = static_cast<double>(dumpPeak) / 1024;
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -316,6 +370,12 @@ BENCHMARK(BM_MoveBy6)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kNa
 BENCHMARK(BM_HeapPerRecord)->Apply(sizes)->Iterations(1);
 BENCHMARK(BM_ToolAgainstCat)
     ->ArgsProduct({{1000, 100000, 1000000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_CreateAgainstDump)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

@@ -192,7 +192,22 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{
             "filter_twice", {"--dump", "--filter", "", "--filter", "", "DIR"}, 64, "", "usage:"},
         ToolCase{
-            "options_end_before_the_directory", {"--dump", "--", "DIR"}, 0, textLine + tableLine}),
+            "options_end_before_the_directory", {"--dump", "--", "DIR"}, 0, textLine + tableLine},
+        ToolCase{"create_and_dump", {"--create", "DIR", "--dump"}, 64, "", "usage:"},
+        ToolCase{"create_with_filter", {"--create", "DIR", "--filter", ""}, 64, "", "usage:"},
+        ToolCase{"create_from_two_files", {"--create", "DIR", "a", "b"}, 64, "", "usage:"},
+        ToolCase{"create_in_an_unknown_code_page",
+                 {"--create", "DIR", "--code-page", "cp1250"},
+                 64,
+                 "",
+                 "usage:"},
+        ToolCase{"create_without_directory", {"--create"}, 64, "", "usage:"},
+        ToolCase{"force_without_create", {"--force", "DIR"}, 64, "", "usage:"},
+        ToolCase{"code_page_without_create",
+                 {"--dump", "--code-page", "cp850", "DIR"},
+                 64,
+                 "",
+                 "usage:"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CatalogTool, HelpAndVersionGoToStandardOutput)
@@ -202,6 +217,11 @@ TEST(CatalogTool, HelpAndVersionGoToStandardOutput)
     EXPECT_EQ(help.out.rfind("usage: veltrana-catalog DIR\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("Exit status: 0 done, 1 not found, 2 the catalog does not open, 64 "
                             "usage."),
+              std::string::npos);
+    EXPECT_NE(help.out.find("veltrana-catalog --create DIR [--code-page cp437|cp850|cp1252] "
+                            "[--force] [FILE]\n"),
+              std::string::npos);
+    EXPECT_NE(help.out.find("  veltrana-catalog --create disc --code-page cp850 katalog.txt\n"),
               std::string::npos);
     EXPECT_EQ(help.err, "");
 

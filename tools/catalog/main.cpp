@@ -1,8 +1,10 @@
 // veltrana-catalog: for people who put a disc together and for scripted checks. It opens
-// DIR/programm.DBF through the same table as the program and says why when that fails.
+// DIR/programm.DBF through the same table as the program and says why when that fails, and
+// makes one from the table that its --dump prints.
 #include "catalog/CatalogError.h"
 #include "catalog/CatalogTable.h"
 #include "catalog/FilterBuilder.h"
+#include "tools/catalog/CreateCommand.h"
 #include "tools/catalog/TerminalText.h"
 
 #include <QByteArray>
@@ -26,11 +28,13 @@ enum ExitCode {
 const char usageText[] =
     "usage: veltrana-catalog DIR\n"
     "       veltrana-catalog --dump [--filter TEXT] DIR\n"
-    "       veltrana-catalog --find KEY [--whole] [--case] [--filter TEXT] DIR\n";
+    "       veltrana-catalog --find KEY [--whole] [--case] [--filter TEXT] DIR\n"
+    "       veltrana-catalog --create DIR [--code-page cp437|cp850|cp1252] [--force] [FILE]\n";
 
 const char helpText[] =
     "\n"
-    "Opens DIR/programm.DBF as the program does and says why when that fails.\n"
+    "Opens DIR/programm.DBF as the program does and says why when that fails, or makes\n"
+    "one from a table (--create).\n"
     "  DIR            the file, its record count, code page and entries per tab\n"
     "  --dump         every record of the view, one per line, columns separated by tabs\n"
     "  --find KEY     the first record of the view whose NAME begins with KEY, with its\n"
@@ -38,25 +42,38 @@ const char helpText[] =
     "  --whole        KEY must be the whole NAME\n"
     "  --case         letter case counts\n"
     "  --filter TEXT  the view's filter text instead of the first tab's (\"\" for none)\n"
+    "  --create DIR   writes DIR/programm.DBF (dBASE III+) from FILE or standard input:\n"
+    "                 one record a line as --dump prints it, ten values, no header line;\n"
+    "                 a line that cannot be stored is named with its column and nothing\n"
+    "                 is written\n"
+    "  --code-page CP the new catalog's code page: cp437, cp850 (the default) or cp1252\n"
+    "  --force        --create replaces a catalog that is already there\n"
     "  --help, --version\n"
-    "Control characters in values are printed as \\t, \\n, \\r, \\\\ and \\xHH.\n"
-    "Exit status: 0 done, 1 not found, 2 the catalog does not open, 64 usage.\n";
+    "Control characters in values are printed as \\t, \\n, \\r, \\\\ and \\xHH; --create\n"
+    "reads the same escapes.\n"
+    "Exit status: 0 done, 1 not found, 2 the catalog does not open, 64 usage.\n"
+    "  (--create: 2 a line refused, a catalog already there or the file not written.)\n"
+    "Example: every record of a disc's catalog, edited, as a new catalog:\n"
+    "  veltrana-catalog --dump --filter \"\" /media/cdrom > katalog.txt\n"
+    "  editor katalog.txt\n"
+    "  veltrana-catalog --create disc --code-page cp850 katalog.txt\n";
 
-enum class Mode { Summary, Dump, Find };
+enum class Mode { Summary, Dump, Find, Create };
 
 struct Request
 {
     Mode mode = Mode::Summary;
     QString directory;
+    CreateRequest create;
     std::optional<QString> filter;
     QString key;
     bool whole = false;
     bool caseSensitive = false;
 };
 
-// The three forms on top of Qt's parser, which knows "--" and option values; the usage text
+// The four forms on top of Qt's parser, which knows "--" and option values; the usage text
 // stays the one scripts have always matched. Returns nothing when the command line is not one
-// of the three forms.
+// of the four forms.
 std::optional<Request> parseArguments(QCommandLineParser& parser, const QStringList& args)
 {
     const QCommandLineOption dump(QStringLiteral("dump"));
@@ -64,8 +81,38 @@ std::optional<Request> parseArguments(QCommandLineParser& parser, const QStringL
     const QCommandLineOption filter(QStringLiteral("filter"), QString(), QStringLiteral("TEXT"));
     const QCommandLineOption whole(QStringLiteral("whole"));
     const QCommandLineOption caseSensitive(QStringLiteral("case"));
-    parser.addOptions({dump, find, filter, whole, caseSensitive});
+    const QCommandLineOption create(QStringLiteral("create"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption codePage(QStringLiteral("code-page"), QString(), QStringLiteral("CP"));
+    const QCommandLineOption force(QStringLiteral("force"));
+    parser.addOptions({dump, find, filter, whole, caseSensitive, create, codePage, force});
     if (!parser.parse(QStringList{QStringLiteral("veltrana-catalog")} + args))
+        return std::nullopt;
+
+    const QStringList creates = parser.values(create);
+    const QStringList codePages = parser.values(codePage);
+    if (!creates.isEmpty()) {
+        // A FILE, not a DIR, is the positional argument here, and no option of the others.
+        const QStringList inputs = parser.positionalArguments();
+        if (creates.size() > 1 || codePages.size() > 1 || inputs.size() > 1 || parser.isSet(dump) ||
+            parser.isSet(find) || parser.isSet(filter) || parser.isSet(whole) ||
+            parser.isSet(caseSensitive))
+            return std::nullopt;
+        Request request;
+        request.mode = Mode::Create;
+        request.create.directory = creates.first();
+        if (!inputs.isEmpty())
+            request.create.input = inputs.first();
+        if (!codePages.isEmpty()) {
+            const std::optional<CreateCodePage> page = createCodePageNamed(codePages.first());
+            if (!page)
+                return std::nullopt;
+            request.create.codePage = *page;
+        }
+        if (parser.isSet(force))
+            request.create.existing = CatalogFileWriter::Existing::Replace;
+        return request;
+    }
+    if (!codePages.isEmpty() || parser.isSet(force))
         return std::nullopt;
 
     const QStringList directories = parser.positionalArguments();
@@ -152,6 +199,9 @@ void printView(const CatalogTable& table)
 
 int run(const Request& request)
 {
+    if (request.mode == Mode::Create)
+        return createCatalog(request.create) ? Success : Failure;
+
     CatalogTable table;
     table.setDatabaseName(request.directory);
     try {
@@ -186,6 +236,8 @@ int run(const Request& request)
         write(stdout, out);
         return Success;
     }
+    case Mode::Create:
+        break; // handled above
     }
     return Failure;
 }
