@@ -7,6 +7,7 @@
 #include "ui/Bildanz.h"
 #include "ui/CatalogStartup.h"
 #include "ui/ExceptionBox.h"
+#include "ui/FileOpenError.h"
 #include "ui/GifPicture.h"
 #include "ui/MessageDialog.h"
 #include "ui/ScreenCentring.h"
@@ -548,8 +549,14 @@ void TForm1::BildClick()
         return;
     const QString path = DiscPath::screenshot(m_discDriveLetter, Table1VERZ.asString());
     const QString hostPath = m_environment.disc.hostPath(path);
+    // A picture that leads out of the disc reads as a missing one, named where the user
+    // would look for it.
+    if (hostPath.isEmpty()) {
+        const QString named = m_environment.disc.nominalHostPath(path);
+        throw FileOpenError(named.isEmpty() ? path : named);
+    }
     // Loading throws before anything of the window has changed.
-    const GifPicture picture = GifPicture::load(hostPath.isEmpty() ? path : hostPath);
+    const GifPicture picture = GifPicture::load(hostPath);
     TBildanzeige& window = *m_bildanzeige;
     if (picture.animation().isEmpty())
         window.Bildfenster->setPicture(picture.image());
