@@ -112,6 +112,7 @@ private Q_SLOTS:
     void secondInstanceBringsFirstForward_data();
     void secondInstanceBringsFirstForward();
     void sameNameInAnotherFolderEnds();
+    void longRuntimeFolder();
     void namesRunSideBySide_data();
     void namesRunSideBySide();
     void killedFirstLeavesNoStaleLock();
@@ -188,6 +189,29 @@ void InstanceTest::sameNameInAnotherFolderEnds()
     QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, processTimeoutMs);
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
+// A runtime folder whose path leaves no room in a socket address for the socket's name.
+void InstanceTest::longRuntimeFolder()
+{
+    Session session;
+    const QString runtime = session.runtime() + u'/' + QString(99 - session.runtime().size(), u'r');
+    QCOMPARE(runtime.size(), 100);
+    QVERIFY(QDir().mkdir(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    session.environment().insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    QProcess* first = session.start(session.install(QStringLiteral("veltrana")));
+    QTRY_COMPARE_WITH_TIMEOUT(Session::lockHolder(QStringLiteral("veltrana"), runtime),
+                              first->processId(), processTimeoutMs);
+
+    QProcess* second =
+        session.start(session.install(QStringLiteral("veltrana")), QProcess::SeparateChannels);
+
+    QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, processTimeoutMs);
+    QCOMPARE(second->exitCode(), 0);
+    // Found by the first, so it had nothing to say.
+    QVERIFY(!second->readAllStandardError().contains("Sperrdatei"));
     QCOMPARE(first->state(), QProcess::Running);
 }
 
