@@ -10,9 +10,9 @@
 
 #include <memory>
 
-EntryRoutine::EntryRoutine(InstanceLock::State instanceState, const QString& runtimeDirectory,
+EntryRoutine::EntryRoutine(InstanceLock& instanceLock, const QString& runtimeDirectory,
                            const Environment& environment)
-    : m_instanceState(instanceState)
+    : m_instanceLock(&instanceLock)
     , m_runtimeDirectory(runtimeDirectory)
     , m_environment(environment)
 {}
@@ -25,14 +25,18 @@ int EntryRoutine::run()
     // started at once finds it, and copies under other names stay reachable when one ends.
     std::unique_ptr<MainWindow> form1;
     InstanceChannel channel(ApplicationShell::title());
-    if (m_instanceState != InstanceLock::State::OtherInstance)
+    const bool otherHolds = m_instanceLock->state() == InstanceLock::State::OtherInstance;
+    if (!otherHolds)
         channel.listen(m_runtimeDirectory);
     QObject::connect(&channel, &InstanceChannel::activationRequested, &channel,
                      [&form1] { InstanceHandOver::bringForward(form1.get()); });
 
     form1 = std::make_unique<MainWindow>(m_environment);
     // The hand-over runs once the window's layout exists and before FormCreate.
-    InstanceHandOver::run(m_instanceState, ApplicationShell::title(), m_runtimeDirectory);
+    InstanceHandOver::run(*m_instanceLock, ApplicationShell::title(), m_runtimeDirectory);
+    // A lock taken over from a holder that is gone makes this the first instance.
+    if (otherHolds && m_instanceLock->state() == InstanceLock::State::Held)
+        channel.listen(m_runtimeDirectory);
     ExceptionBox::guard([&form1] { form1->FormCreate(); });
     // A dialog of the main window, so it stays above it; "Suchen" brings it up.
     auto suchen = std::make_unique<SearchDialog>(form1.get());

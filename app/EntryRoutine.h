@@ -10,14 +10,14 @@
 class EntryRoutine
 {
 public:
-    EntryRoutine(InstanceLock::State instanceState, const QString& runtimeDirectory,
+    EntryRoutine(InstanceLock& instanceLock, const QString& runtimeDirectory,
                  const Environment& environment);
 
     // Returns the process's exit code, which is always 0.
     int run();
 
 private:
-    InstanceLock::State m_instanceState;
+    InstanceLock* m_instanceLock;
     QString m_runtimeDirectory;
     Environment m_environment;
 };

@@ -2,18 +2,54 @@
 
 #include "platform/InstanceChannel.h"
 #include "ui/ApplicationShell.h"
+#include "ui/MessageDialog.h"
 
 #include <QApplication>
 #include <QWidget>
 
-void InstanceHandOver::run(InstanceLock::State state, const QString& title,
+#include <cstdio>
+
+void InstanceHandOver::run(InstanceLock& lock, const QString& title,
                            const QString& runtimeDirectory)
 {
-    if (state != InstanceLock::State::OtherInstance)
+    if (lock.state() != InstanceLock::State::OtherInstance)
         return;
-    InstanceChannel::requestActivation(title, runtimeDirectory);
-    // Whether a window was found or not, this instance ends.
+    if (InstanceChannel::requestActivation(title, runtimeDirectory) ==
+        InstanceChannel::Lookup::Found) {
+        ApplicationShell::requestEnd();
+        return;
+    }
+    // Nobody answered for seconds, which is what taking the lock over needs.
+    if (lock.takeOverAbandoned() == InstanceLock::State::Held)
+        return;
+    // Said before the end request, which would close the box at once.
+    const QString text = blockedText(lock);
+    std::fprintf(stderr, "%s\n", qPrintable(QString(text).replace(u'\r', u' ')));
+    MessageDialog::showError(text, MessageDialog::Buttons::Ok);
     ApplicationShell::requestEnd();
+}
+
+QString InstanceHandOver::blockedText(const InstanceLock& lock)
+{
+    const InstanceLock::Holder holder = lock.holder();
+    switch (holder.kind) {
+    case InstanceLock::Holder::Kind::ThisMachine:
+        return QStringLiteral("Eine andere Instanz (Prozess %1) hält die Sperrdatei %2, "
+                              "antwortet aber nicht. Erst wenn sie beendet ist, kann das "
+                              "Programm starten.")
+            .arg(holder.pid)
+            .arg(lock.fileName());
+    case InstanceLock::Holder::Kind::OtherMachine:
+        return QStringLiteral("Die Sperrdatei %1 gehört zu einer Instanz auf dem Rechner "
+                              "\u201e%2\u201c. Läuft sie dort nicht mehr, muss die Datei "
+                              "gelöscht werden.")
+            .arg(lock.fileName(), holder.host);
+    case InstanceLock::Holder::Kind::Unnamed:
+        break;
+    }
+    return QStringLiteral("Die Sperrdatei %1 ist belegt, aber keine Instanz antwortet. Läuft "
+                          "keine mehr, muss die Datei gelöscht werden.")
+        .arg(lock.fileName());
 }
 
 void InstanceHandOver::bringForward(QWidget* mainWindow)

@@ -32,7 +32,7 @@ int main(int argc, char* argv[])
     const QString executable = ExecutablePath::current();
     ApplicationShell::setTitle(ExecutablePath::defaultTitle(executable));
     const QString runtimeDirectory = InstanceLock::runtimeDirectory();
-    const InstanceLock lock(ApplicationShell::title(), runtimeDirectory);
+    InstanceLock lock(ApplicationShell::title(), runtimeDirectory);
 
     // The catalog, the screenshots, the texts and the installers are all found on the disc:
     // the folder given, or else the executable's own.
@@ -40,6 +40,6 @@ int main(int argc, char* argv[])
     CurrentDirectory currentDirectory;
     const Environment environment = arguments.environment(executable, starter, currentDirectory);
 
-    ExceptionBox::guard([&] { EntryRoutine(lock.state(), runtimeDirectory, environment).run(); });
+    ExceptionBox::guard([&] { EntryRoutine(lock, runtimeDirectory, environment).run(); });
     return 0;
 }

@@ -4,7 +4,13 @@
 #include "launch/DiscPath.h"
 #include "launch/HostFileStarter.h"
 #include "platform/CurrentDirectory.h"
+#include "platform/InOutError.h"
 #include "platform/ProgramStarter.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
 
 DiscPrograms::DiscPrograms(const Disc& disc, ProgramStarter& starter,
                            CurrentDirectory& currentDirectory)
@@ -45,5 +51,23 @@ void DiscPrograms::openDescription(const QString& verz) const
 
 void DiscPrograms::enterFolder(const QString& discFolder) const
 {
-    m_currentDirectory->set(m_disc.hostPath(discFolder));
+    const QString path = m_disc.hostPath(discFolder);
+    if (path.isEmpty() && !m_disc.nominalHostPath(discFolder).isEmpty()) {
+        // A folder that leads out of the disc fails as a missing one would in chdir().
+        const QString parent = m_disc.hostPath(parentFolder(discFolder));
+        const bool parentExists = !parent.isEmpty() && QFileInfo(parent).isDir();
+        throw InOutError(CurrentDirectory::errorCodeFor(
+            ENOENT,
+            parentExists ? CurrentDirectory::Parent::Exists : CurrentDirectory::Parent::Missing));
+    }
+    m_currentDirectory->set(path);
+}
+
+QString DiscPrograms::parentFolder(const QString& discFolder)
+{
+    QString folder = discFolder;
+    while (folder.endsWith(u'\\') || folder.endsWith(u'/'))
+        folder.chop(1);
+    const qsizetype cut = std::max(folder.lastIndexOf(u'\\'), folder.lastIndexOf(u'/'));
+    return cut < 0 ? folder.left(2) : folder.left(cut);
 }

@@ -17,7 +17,7 @@ public:
     DiscPrograms(const Disc& disc, ProgramStarter& starter, CurrentDirectory& currentDirectory);
 
     // Both throw InOutError when the installer's folder cannot be entered; nothing is started
-    // then.
+    // then. A folder that leads out of the disc fails as a missing one.
     void startEngineInstaller() const;
     void startInstaller(const QString& pfad) const;
 
@@ -28,6 +28,7 @@ public:
 
 private:
     void enterFolder(const QString& discFolder) const;
+    static QString parentFolder(const QString& discFolder);
 
     Disc m_disc;
     ProgramStarter* m_starter;

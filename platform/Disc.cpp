@@ -14,7 +14,7 @@ Disc Disc::ofExecutable(const QString& executablePath)
     return Disc(executablePath.left(1), QFileInfo(executablePath).absolutePath());
 }
 
-QString Disc::hostPath(const QString& discPath) const
+QString Disc::nominalHostPath(const QString& discPath) const
 {
     if (m_driveLetter.isEmpty() || discPath.size() < 2 || discPath.at(1) != u':' ||
         discPath.left(1).compare(m_driveLetter, Qt::CaseInsensitive) != 0)
@@ -55,6 +55,44 @@ QString Disc::hostPath(const QString& discPath) const
         path += u'/' + name;
     }
     return path;
+}
+
+QString Disc::hostPath(const QString& discPath) const
+{
+    const QString path = nominalHostPath(discPath);
+    if (path.isEmpty() || !staysOnDisc(path))
+        return {};
+    return path;
+}
+
+bool Disc::staysOnDisc(const QString& hostPath) const
+{
+    // Every existing prefix is checked, not only the whole path: a route through a folder
+    // outside the disc is refused even where it leads back in, since what lies outside the
+    // disc can change under the program.
+    const QString realRoot = QFileInfo(m_rootFolder).canonicalFilePath();
+    if (realRoot.isEmpty())
+        return false;
+    const auto inside = [&realRoot](const QString& real) {
+        return real == realRoot || realRoot == u"/" || real.startsWith(realRoot + u'/');
+    };
+    if (hostPath.size() <= m_rootFolder.size())
+        return true; // the root itself
+    qsizetype end = m_rootFolder.size();
+    while (end < hostPath.size()) {
+        end = hostPath.indexOf(u'/', end + 1);
+        if (end < 0)
+            end = hostPath.size();
+        const QFileInfo info(hostPath.left(end));
+        if (!info.isSymLink() && !info.exists())
+            return true; // the rest is missing as written and leads nowhere
+        // Empty for a dangling link or a loop, which are refused too: what they name outside
+        // the disc could appear after this check.
+        const QString real = info.canonicalFilePath();
+        if (real.isEmpty() || !inside(real))
+            return false;
+    }
+    return true;
 }
 
 bool Disc::fileExists(const QString& discPath) const

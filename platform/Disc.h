@@ -18,13 +18,21 @@ public:
     // The host path for a disc path, or an empty string when the path is not on this disc.
     // Both '\' and '/' separate components. A component that does not exist as written is
     // matched ignoring letter case, so discs mounted with upper-case names work; ".." never
-    // leaves the disc's root.
+    // leaves the disc's root. Symbolic links on the disc are followed only while they stay
+    // on it: a path whose real location (or a dangling link's) lies outside the disc's real
+    // root is not on this disc, so it reads as missing to everyone who reaches it.
     QString hostPath(const QString& discPath) const;
 
-    // True only for an existing entry that is not a folder.
+    // The host path a disc path names, whether or not it exists or leads out of the disc: for
+    // messages only, which name a file where the user would look for it. Never opened.
+    QString nominalHostPath(const QString& discPath) const;
+
+    // True only for an existing entry, on this disc, that is not a folder.
     bool fileExists(const QString& discPath) const;
 
 private:
+    bool staysOnDisc(const QString& hostPath) const;
+
     QString m_driveLetter;
     QString m_rootFolder;
 };

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 
@@ -16,8 +17,10 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -62,6 +65,31 @@ void removeIfDead(const QFileInfo& info)
         QFile::remove(info.absoluteFilePath());
 }
 
+// A socket's address holds at most 107 bytes, which a long runtime folder leaves no room for.
+// A longer path is reached through a handle of the folder instead, as "/proc/self/fd/N/name",
+// whose length does not depend on the folder's. The handle stays on the folder that was
+// opened, whatever is renamed or linked later, and it is this process's alone.
+constexpr qsizetype maxAddressSize = sizeof(sockaddr_un::sun_path) - 1;
+
+int openFolderHandle(const QString& directory)
+{
+    return ::open(QFile::encodeName(directory).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+void closeFolderHandle(int handle)
+{
+    if (handle >= 0)
+        ::close(handle);
+}
+
+// What to bind or connect to for a socket path of the folder the handle is open on.
+QString socketAddress(const QString& path, int folderHandle)
+{
+    if (QFile::encodeName(path).size() <= maxAddressSize || folderHandle < 0)
+        return path;
+    return QStringLiteral("/proc/self/fd/%1/").arg(folderHandle) + QFileInfo(path).fileName();
+}
+
 // The socket's identity, so that a file made in its place is told from it; 0 when none.
 quint64 socketInode(const QString& path)
 {
@@ -84,7 +112,7 @@ bool fromThisUser(const QLocalSocket& socket)
 
 enum class Reply { Found, Refused, Silent };
 
-Reply ask(const QString& path, const QString& title, const QDeadlineTimer& deadline,
+Reply ask(const QString& address, const QString& title, const QDeadlineTimer& deadline,
           std::chrono::milliseconds answerTimeout)
 {
     const auto wait = [&deadline, answerTimeout] {
@@ -92,7 +120,7 @@ Reply ask(const QString& path, const QString& title, const QDeadlineTimer& deadl
             std::clamp<qint64>(deadline.remainingTime(), 0, answerTimeout.count()));
     };
     QLocalSocket socket;
-    socket.connectToServer(path);
+    socket.connectToServer(address);
     if (!socket.waitForConnected(wait())) {
         const QLocalSocket::LocalSocketError error = socket.error();
         return error == QLocalSocket::ConnectionRefusedError ||
@@ -123,7 +151,12 @@ InstanceChannel::InstanceChannel(const QString& title, QObject* parent)
     connect(m_watch, &QTimer::timeout, this, &InstanceChannel::watch);
 }
 
-InstanceChannel::~InstanceChannel() = default;
+InstanceChannel::~InstanceChannel()
+{
+    // The server removes its socket through the folder handle, so before the handle goes.
+    m_server->close();
+    closeFolderHandle(m_folderHandle);
+}
 
 QString InstanceChannel::socketPath(const QString& directory, const QString& title, qint64 pid,
                                     int serial)
@@ -154,6 +187,8 @@ bool InstanceChannel::listen(const QString& directory)
     m_directory = directory;
     if (directory.isEmpty())
         return false;
+    closeFolderHandle(m_folderHandle);
+    m_folderHandle = openFolderHandle(directory);
     // Every killed instance leaves its socket behind, whatever its title.
     const QFileInfoList entries = QDir(directory).entryInfoList(
         {socketKind + u'*' + socketSuffix}, QDir::System | QDir::Files | QDir::Hidden);
@@ -170,22 +205,21 @@ bool InstanceChannel::listen(const QString& directory)
 bool InstanceChannel::listenAgain()
 {
     m_server->close();
-    const QString path =
-        socketPath(m_directory, m_title, QCoreApplication::applicationPid(), m_serial);
+    m_path = socketPath(m_directory, m_title, QCoreApplication::applicationPid(), m_serial);
+    const QString address = socketAddress(m_path, m_folderHandle);
     // The name carries this process's id, so whatever is left there belongs to this channel
     // or to a process that has ended.
-    QLocalServer::removeServer(path);
-    if (!m_server->listen(path))
+    QLocalServer::removeServer(address);
+    if (!m_server->listen(address))
         return false;
-    m_socketInode = socketInode(path);
+    m_socketInode = socketInode(m_path);
     return true;
 }
 
 void InstanceChannel::watch()
 {
     // The server stops for good when accepting fails, and a removed file cannot be reached.
-    if (m_server->isListening() && m_socketInode != 0 &&
-        socketInode(m_server->fullServerName()) == m_socketInode)
+    if (m_server->isListening() && m_socketInode != 0 && socketInode(m_path) == m_socketInode)
         return;
     listenAgain();
 }
@@ -202,7 +236,7 @@ void InstanceChannel::setWatchInterval(std::chrono::milliseconds interval)
 
 QString InstanceChannel::serverPath() const
 {
-    return m_server->isListening() ? m_server->fullServerName() : QString();
+    return m_server->isListening() ? m_path : QString();
 }
 
 bool InstanceChannel::isListening() const
@@ -277,6 +311,8 @@ InstanceChannel::Lookup InstanceChannel::requestActivation(const QString& title,
     if (directory.isEmpty())
         return Lookup::NotFound;
     const QDeadlineTimer deadline(timeout);
+    const int folderHandle = openFolderHandle(directory);
+    const auto closeHandle = qScopeGuard([folderHandle] { closeFolderHandle(folderHandle); });
     QStringList asked; // a busy instance gets no duplicate requests
     while (!deadline.hasExpired()) {
         const QStringList paths = candidates(directory, title);
@@ -285,7 +321,7 @@ InstanceChannel::Lookup InstanceChannel::requestActivation(const QString& title,
                 continue;
             if (deadline.hasExpired())
                 return Lookup::NotFound;
-            switch (ask(path, title, deadline, answerTimeout)) {
+            switch (ask(socketAddress(path, folderHandle), title, deadline, answerTimeout)) {
             case Reply::Found:
                 return Lookup::Found;
             case Reply::Refused:

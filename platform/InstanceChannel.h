@@ -21,7 +21,9 @@ class QTimer;
 // A client holds one of a few places only as long as it takes to send a request: a client
 // that stays silent is dropped after a short time, and when all places are taken, the oldest
 // client makes way for the newest. Should the socket go away (its file removed, or the server
-// stopped by an error), the channel makes it again.
+// stopped by an error), the channel makes it again. However long the folder's path, the
+// sockets are reached through a handle of the folder where their path would not fit into a
+// socket address.
 class InstanceChannel : public QObject
 {
     Q_OBJECT
@@ -81,6 +83,8 @@ private:
 
     QString m_title;
     QString m_directory;
+    QString m_path;          // the socket's file
+    int m_folderHandle = -1; // the directory's, for a path too long for a socket address
     QLocalServer* m_server;
     QTimer* m_watch;
     QList<QPointer<QLocalSocket>> m_clients; // oldest first

@@ -3,7 +3,97 @@
 #include "platform/InstanceFileName.h"
 #include "platform/RuntimeFolder.h"
 
+#include <QFile>
 #include <QLockFile>
+#include <QSysInfo>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The lock file holds a few short lines; more is not a lock file's.
+constexpr qsizetype maxLockFileSize = 4096;
+constexpr qsizetype maxHostLength = 64;
+
+// An open file descriptor, closed when it goes.
+class FileHandle
+{
+public:
+    explicit FileHandle(int fd)
+        : m_fd(fd)
+    {}
+    ~FileHandle()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+QByteArray readHead(int fd)
+{
+    QByteArray content(maxLockFileSize, '\0');
+    const ssize_t size = ::pread(fd, content.data(), static_cast<size_t>(content.size()), 0);
+    content.truncate(size > 0 ? size : 0);
+    return content;
+}
+
+InstanceLock::Holder parse(const QByteArray& content)
+{
+    // QLockFile writes the process id, the application name, the host name, the machine's
+    // unique id and the boot's, one a line.
+    InstanceLock::Holder holder;
+    const QList<QByteArray> lines = content.split('\n');
+    bool ok = false;
+    const qint64 pid = lines.value(0).toLongLong(&ok);
+    if (!ok || pid <= 0)
+        return holder;
+    holder.pid = pid;
+    const QByteArray host = lines.value(2);
+    const QByteArray machineId = lines.value(3);
+    // As QLockFile judges it: by the machine's id where the file has one, else by the name.
+    const bool thisMachine = !machineId.isEmpty()
+                                 ? machineId == QSysInfo::machineUniqueId()
+                                 : host.isEmpty() || host == QSysInfo::machineHostName().toUtf8();
+    if (thisMachine) {
+        holder.kind = InstanceLock::Holder::Kind::ThisMachine;
+        return holder;
+    }
+    holder.kind = InstanceLock::Holder::Kind::OtherMachine;
+    const QString name = QString::fromUtf8(host);
+    for (const QChar c : name) {
+        if (holder.host.size() == maxHostLength)
+            break;
+        holder.host += c.isPrint() ? c : u'?';
+    }
+    return holder;
+}
+
+// Opens the lock file without following a link and without waiting on anything that is no
+// regular file; -1 when there is none.
+int openLockFile(const QByteArray& path, quint64* inode)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat info
+    {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        *inode = info.st_ino;
+        return fd;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+} // namespace
 
 InstanceLock::InstanceLock(const QString& name, const QString& directory)
 {
@@ -24,6 +114,7 @@ InstanceLock::InstanceLock(const QString& name, const QString& directory)
     }
     if (m_lock->error() == QLockFile::LockFailedError) {
         m_state = State::OtherInstance;
+        lookAtHolder();
         return;
     }
     qWarning("Only one instance should run, but the lock file %ls cannot be made: this one "
@@ -33,6 +124,67 @@ InstanceLock::InstanceLock(const QString& name, const QString& directory)
 }
 
 InstanceLock::~InstanceLock() = default;
+
+QString InstanceLock::fileName() const
+{
+    return m_lock ? m_lock->fileName() : QString();
+}
+
+void InstanceLock::lookAtHolder()
+{
+    quint64 inode = 0;
+    const FileHandle file(openLockFile(QFile::encodeName(fileName()), &inode));
+    m_holder = file.fd() < 0 ? Holder() : parse(readHead(file.fd()));
+    if (m_firstInode == 0 && m_holder.kind == Holder::Kind::Unnamed)
+        m_firstInode = inode;
+}
+
+InstanceLock::State InstanceLock::takeOverAbandoned()
+{
+    if (m_state != State::OtherInstance)
+        return m_state;
+    // A holder that has died since the first look, judged as at the start.
+    if (m_lock->tryLock(0)) {
+        m_state = State::Held;
+        m_holder = {};
+        return m_state;
+    }
+    const quint64 firstInode = m_firstInode;
+    lookAtHolder();
+    if (firstInode == 0 || m_holder.kind != Holder::Kind::Unnamed)
+        return m_state;
+
+    // Removed as QLockFile removes a stale file: only the holder of the removal lock beside
+    // it may, so that no two processes each remove one file, the second another's new one.
+    QLockFile removal(fileName() + QStringLiteral(".rmlock"));
+    if (!removal.tryLock(0))
+        return m_state;
+    const QByteArray path = QFile::encodeName(fileName());
+    {
+        quint64 inode = 0;
+        const FileHandle file(openLockFile(path, &inode));
+        struct stat named
+        {};
+        // The same file as at the first look, unheld: every holder keeps an exclusive flock on
+        // its file from the moment after it made it (the moment before is seconds past), and
+        // this one holds it now, so nobody can start holding it until it is gone.
+        if (file.fd() < 0 || inode != firstInode || ::flock(file.fd(), LOCK_EX | LOCK_NB) != 0 ||
+            parse(readHead(file.fd())).kind != Holder::Kind::Unnamed ||
+            ::lstat(path.constData(), &named) != 0 || named.st_ino != firstInode ||
+            ::unlink(path.constData()) != 0)
+            return m_state;
+    }
+    removal.unlock();
+    qWarning("The lock file %ls named no process and nobody held it: taken over.",
+             qUtf16Printable(fileName()));
+    if (m_lock->tryLock(0)) {
+        m_state = State::Held;
+        m_holder = {};
+    } else {
+        lookAtHolder(); // another start made it first
+    }
+    return m_state;
+}
 
 QString InstanceLock::runtimeDirectory()
 {

@@ -19,12 +19,40 @@ public:
         Unavailable,   // no private runtime folder or no lock file: run as the only instance
     };
 
+    // What a held lock file says of its holder.
+    struct Holder
+    {
+        enum class Kind {
+            Unnamed,      // empty, unreadable or garbage: names no process
+            ThisMachine,  // a process of this machine, which still runs
+            OtherMachine, // a process of another machine, which cannot be checked from here
+        };
+        Kind kind = Kind::Unnamed;
+        qint64 pid = 0;
+        QString host; // the other machine's name, printable characters only
+    };
+
     explicit InstanceLock(const QString& name, const QString& directory = runtimeDirectory());
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     State state() const { return m_state; }
+
+    // The lock file; empty while the state is Unavailable.
+    QString fileName() const;
+
+    // For a lock that another holds and whose holder has not answered for a while (seconds,
+    // not less): takes the lock over when the holder is provably gone, and returns the state
+    // then. A file whose holder died is taken over by the first attempt already. What is left
+    // is proved gone only when the file names no process (a crash while making it leaves it
+    // empty), is the same file and names none as at the first look, and no process holds it
+    // (the lock every holder keeps on its open file). A file of another machine, or one that
+    // names a process still running here, is never taken over.
+    State takeOverAbandoned();
+
+    // What the lock file says of its holder, read at the last look while another holds it.
+    Holder holder() const { return m_holder; }
 
     // The user's private runtime folder (see RuntimeFolder), or an empty string when there
     // is none; then it says on stderr why the rule cannot be kept.
@@ -34,6 +62,10 @@ public:
     static QString filePath(const QString& directory, const QString& name);
 
 private:
+    void lookAtHolder();
+
     std::unique_ptr<QLockFile> m_lock;
     State m_state = State::Unavailable;
+    Holder m_holder;
+    quint64 m_firstInode = 0; // the held file at the first look; 0 when none was seen
 };

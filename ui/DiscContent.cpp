@@ -5,6 +5,7 @@
 #include "launch/DiscPrograms.h"
 #include "ui/ApplicationShell.h"
 #include "ui/CatalogStartup.h"
+#include "ui/FileOpenError.h"
 #include "ui/GifPicture.h"
 #include "ui/MessageDialog.h"
 #include "ui/PictureWindow.h"
@@ -32,8 +33,14 @@ void DiscContent::showScreenshot()
         return;
     const QString path = DiscPath::screenshot(m_driveLetter, m_folder.asString());
     const QString hostPath = m_environment.disc.hostPath(path);
+    // A picture that leads out of the disc reads as a missing one, named where the user
+    // would look for it.
+    if (hostPath.isEmpty()) {
+        const QString named = m_environment.disc.nominalHostPath(path);
+        throw FileOpenError(named.isEmpty() ? path : named);
+    }
     // Loading throws before anything of the window has changed.
-    const GifPicture picture = GifPicture::load(hostPath.isEmpty() ? path : hostPath);
+    const GifPicture picture = GifPicture::load(hostPath);
     PictureWindow& window = *m_pictureWindow;
     window.setPicture(picture);
     window.resize(picture.size().width(), window.height());

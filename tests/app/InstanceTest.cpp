@@ -112,9 +112,12 @@ private Q_SLOTS:
     void secondInstanceBringsFirstForward_data();
     void secondInstanceBringsFirstForward();
     void sameNameInAnotherFolderEnds();
+    void longRuntimeFolder();
     void namesRunSideBySide_data();
     void namesRunSideBySide();
     void killedFirstLeavesNoStaleLock();
+    void leftLockFile_data();
+    void leftLockFile();
     void runtimeFolderMustBePrivate_data();
     void runtimeFolderMustBePrivate();
     void otherNamesStayReachableWhenOneIsKilled();
@@ -189,6 +192,29 @@ void InstanceTest::sameNameInAnotherFolderEnds()
     QCOMPARE(first->state(), QProcess::Running);
 }
 
+// A runtime folder whose path leaves no room in a socket address for the socket's name.
+void InstanceTest::longRuntimeFolder()
+{
+    Session session;
+    const QString runtime = session.runtime() + u'/' + QString(99 - session.runtime().size(), u'r');
+    QCOMPARE(runtime.size(), 100);
+    QVERIFY(QDir().mkdir(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    session.environment().insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    QProcess* first = session.start(session.install(QStringLiteral("veltrana")));
+    QTRY_COMPARE_WITH_TIMEOUT(Session::lockHolder(QStringLiteral("veltrana"), runtime),
+                              first->processId(), processTimeoutMs);
+
+    QProcess* second =
+        session.start(session.install(QStringLiteral("veltrana")), QProcess::SeparateChannels);
+
+    QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, processTimeoutMs);
+    QCOMPARE(second->exitCode(), 0);
+    // Found by the first, so it had nothing to say.
+    QVERIFY(!second->readAllStandardError().contains("Sperrdatei"));
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
 void InstanceTest::namesRunSideBySide_data()
 {
     QTest::addColumn<QString>("firstName");
@@ -244,6 +270,60 @@ void InstanceTest::killedFirstLeavesNoStaleLock()
     QTRY_COMPARE_WITH_TIMEOUT(session.lockHolder(QStringLiteral("veltrana")), next->processId(),
                               processTimeoutMs);
     QCOMPARE(next->state(), QProcess::Running);
+}
+
+void InstanceTest::leftLockFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("takenOver");
+    QTest::addColumn<QString>("said"); // on stderr, after the lock file's path
+
+    // What a crash while making the file leaves.
+    QTest::newRow("empty") << QByteArray() << true << "";
+    QTest::newRow("garbage") << QByteArray("\x7f\x45LF\x02") << true << "";
+    QTest::newRow("another machine's")
+        << QByteArray("4242\nveltrana\nelsewhere\n") << false
+        << " gehört zu einer Instanz auf dem Rechner \u201eelsewhere\u201c.";
+}
+
+// A lock file that nobody answers for: a start takes it over when its holder is provably
+// gone, and otherwise says which file keeps it out, rather than ending without a word.
+void InstanceTest::leftLockFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, takenOver);
+    QFETCH(QString, said);
+    Session session;
+    const QString lockFile = InstanceLock::filePath(session.runtime(), QStringLiteral("veltrana"));
+    QFile file(lockFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    QProcess* start =
+        session.start(session.install(QStringLiteral("veltrana")), QProcess::SeparateChannels);
+
+    if (takenOver) {
+        QTRY_COMPARE_WITH_TIMEOUT(session.lockHolder(QStringLiteral("veltrana")),
+                                  start->processId(), processTimeoutMs);
+        QCOMPARE(start->state(), QProcess::Running);
+        // It answers later starts as the first instance does.
+        QProcess* second = session.start(session.install(QStringLiteral("veltrana")));
+        QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, processTimeoutMs);
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(start->state(), QProcess::Running);
+    } else {
+        QByteArray error;
+        QTRY_VERIFY_WITH_TIMEOUT((error += start->readAllStandardError()).contains('\n'),
+                                 processTimeoutMs);
+        // The first line; the platform plugin may add its own after it.
+        QCOMPARE(QString::fromLocal8Bit(error.left(error.indexOf('\n'))),
+                 QStringLiteral("Die Sperrdatei ") + lockFile + said +
+                     QStringLiteral(" Läuft sie dort nicht mehr, muss die Datei gelöscht werden."));
+        // The message box waits for the user; the file stays.
+        QCOMPARE(start->state(), QProcess::Running);
+        QVERIFY(QFile::exists(lockFile));
+    }
 }
 
 void InstanceTest::runtimeFolderMustBePrivate_data()

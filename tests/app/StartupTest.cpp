@@ -142,9 +142,10 @@ void StartupTest::entryRoutine()
         });
     }
 
-    const int code = EntryRoutine(InstanceLock::State::Held, runtime.path(),
-                                  disc.environment(m_starter, m_currentDirectory))
-                         .run();
+    InstanceLock lock(QStringLiteral("veltrana"), runtime.path());
+    QCOMPARE(lock.state(), InstanceLock::State::Held);
+    const int code =
+        EntryRoutine(lock, runtime.path(), disc.environment(m_starter, m_currentDirectory)).run();
     qApp->removeEventFilter(&showLog);
 
     QCOMPARE(code, 0);

@@ -1,8 +1,10 @@
 #include "launch/CommandLine.h"
 #include "launch/CommandLineStarter.h"
 #include "launch/DiscPath.h"
+#include "launch/DiscPrograms.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/DetachedProgramStarter.h"
+#include "platform/InOutError.h"
 #include "platform/ProgramStarter.h"
 
 #include <QCoreApplication>
@@ -165,6 +167,23 @@ protected:
         // What a FAT or ISO mount shows: every file carries the execute bit.
         write(QStringLiteral("INST/FAT/SETUP.EXE"), runnable, "MZ\x90");
         write(QStringLiteral("share/Texte/A B.txt"), plain);
+        // Links: to a program of the host, into a folder and to a text outside the disc, and
+        // one that stays on it.
+        ASSERT_TRUE(m_outside.isValid());
+        ASSERT_TRUE(QDir(m_outside.path()).mkpath(QStringLiteral("Setup")));
+        QFile outsideScript(m_outside.filePath(QStringLiteral("Setup/install.sh")));
+        ASSERT_TRUE(outsideScript.open(QIODevice::WriteOnly));
+        outsideScript.write("#!/bin/sh\n");
+        outsideScript.close();
+        ASSERT_TRUE(outsideScript.setPermissions(runnable));
+        ASSERT_TRUE(
+            QFile::link(QStringLiteral("/bin/sh"), m_dir.filePath(QStringLiteral("INST/sh"))));
+        ASSERT_TRUE(QFile::link(m_outside.filePath(QStringLiteral("Setup")),
+                                m_dir.filePath(QStringLiteral("INST/Linked"))));
+        ASSERT_TRUE(QFile::link(m_outside.filePath(QStringLiteral("Setup/install.sh")),
+                                m_dir.filePath(QStringLiteral("share/Texte/OUT.txt"))));
+        ASSERT_TRUE(
+            QFile::link(QStringLiteral("run.sh"), m_dir.filePath(QStringLiteral("INST/go"))));
     }
     void write(const QString& relative, QFile::Permissions permissions,
                const QByteArray& content = "#!/bin/sh\n")
@@ -176,6 +195,7 @@ protected:
         ASSERT_TRUE(f.setPermissions(permissions));
     }
     QTemporaryDir m_dir;
+    QTemporaryDir m_outside;
 };
 
 TEST_P(Starting, RunsExecutablesAndOpensEverythingElse)
@@ -194,21 +214,25 @@ TEST_P(Starting, RunsExecutablesAndOpensEverythingElse)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, Starting,
-    testing::Values(
-        StartCase{"Executable", "@:\\inst\\RUN.SH", "run <root>/INST/run.sh|"},
-        StartCase{"ExecutableWithArguments", "@:\\INST\\run.sh -x \"a b\"",
-                  "run <root>/INST/run.sh|-x|a b"},
-        StartCase{"ElfImage", "@:\\INST\\tool /q", "run <root>/INST/tool|/q"},
-        StartCase{"ForeignInstaller", "@:\\INST\\setup.exe", "open <root>/INST/SETUP.EXE"},
-        StartCase{"ForeignInstallerMarkedExecutable", "@:\\INST\\FAT\\Setup.exe",
-                  "open <root>/INST/FAT/SETUP.EXE"},
-        StartCase{"Missing", "@:\\INST\\gone.exe", ""}, StartCase{"Folder", "@:\\INST\\Sub\\", ""},
-        StartCase{"OtherDrive", "E:\\INST\\run.sh", ""},
-        StartCase{"ShellCharactersInName", "\"@:\\INST\\a;b $(touch x).sh\"",
-                  "run <root>/INST/a;b $(touch x).sh|"},
-        // The old viewers' names mean nothing special in a catalog's line: the
-        // program is looked for on the disc like any other.
-        StartCase{"ViewerNameIsNoProgramHere", "notepad @:\\share\\Texte\\A B.txt", ""}),
+    testing::Values(StartCase{"Executable", "@:\\inst\\RUN.SH", "run <root>/INST/run.sh|"},
+                    StartCase{"ExecutableWithArguments", "@:\\INST\\run.sh -x \"a b\"",
+                              "run <root>/INST/run.sh|-x|a b"},
+                    StartCase{"ElfImage", "@:\\INST\\tool /q", "run <root>/INST/tool|/q"},
+                    StartCase{"ForeignInstaller", "@:\\INST\\setup.exe",
+                              "open <root>/INST/SETUP.EXE"},
+                    StartCase{"ForeignInstallerMarkedExecutable", "@:\\INST\\FAT\\Setup.exe",
+                              "open <root>/INST/FAT/SETUP.EXE"},
+                    StartCase{"Missing", "@:\\INST\\gone.exe", ""},
+                    StartCase{"Folder", "@:\\INST\\Sub\\", ""},
+                    StartCase{"OtherDrive", "E:\\INST\\run.sh", ""},
+                    StartCase{"ShellCharactersInName", "\"@:\\INST\\a;b $(touch x).sh\"",
+                              "run <root>/INST/a;b $(touch x).sh|"},
+                    // The old viewers' names mean nothing special in a catalog's line: the
+                    // program is looked for on the disc like any other.
+                    StartCase{"ViewerNameIsNoProgramHere", "notepad @:\\share\\Texte\\A B.txt", ""},
+                    StartCase{"LinkToHostProgram", "@:\\INST\\sh -c \"touch x\"", ""},
+                    StartCase{"LinkedFolderOutside", "@:\\INST\\Linked\\install.sh", ""},
+                    StartCase{"LinkWithinDisc", "@:\\INST\\GO -x", "run <root>/INST/go|-x"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // The real starter: the program runs in the current directory, gets its arguments as data and
@@ -279,5 +303,79 @@ TEST(DetachedStart, LeavesNoZombieBehind)
         QThread::msleep(10);
     EXPECT_EQ(childStates(), QList<char>());
 }
+
+// Enters the folder it is handed without changing the process's current directory.
+class RecordingCurrentDirectory : public CurrentDirectory
+{
+public:
+    void set(const QString& hostPath) override
+    {
+        if (!QFileInfo(hostPath).isDir())
+            CurrentDirectory::set(hostPath); // throws as entering it would
+        entered = hostPath;
+    }
+    QString entered;
+};
+
+struct FolderCase
+{
+    const char* name;
+    const char* share; // what "share" is: "folder", "out" (a link to a folder outside)
+    const char* texte; // what "share/Texte" is: "folder", "out", "within", "missing"
+    int code;          // the error entering it, 0 for none
+};
+
+class DescriptionFolder : public testing::TestWithParam<FolderCase>
+{};
+
+// A texts folder that leads out of the disc fails as a missing one does, with the same code.
+TEST_P(DescriptionFolder, LeadingOutOfTheDiscReadsAsMissing)
+{
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    ASSERT_TRUE(QDir(outside.path()).mkpath(QStringLiteral("share/Texte")));
+    QFile text(outside.filePath(QStringLiteral("share/Texte/ABC.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.close();
+    const QDir disc(dir.path());
+    const auto make = [&](const char* kind, const QString& relative) {
+        const QByteArray k(kind);
+        if (k == "folder")
+            return disc.mkpath(relative);
+        if (k == "out")
+            return QFile::link(outside.filePath(relative), disc.filePath(relative));
+        if (k == "within")
+            return disc.mkpath(QStringLiteral("share/Other")) &&
+                   QFile::link(QStringLiteral("Other"), disc.filePath(relative));
+        return true;
+    };
+    ASSERT_TRUE(make(GetParam().share, QStringLiteral("share")));
+    if (QByteArray(GetParam().share) == "folder") {
+        ASSERT_TRUE(make(GetParam().texte, QStringLiteral("share/Texte")));
+    }
+    const Disc onDisc = Disc::ofExecutable(dir.filePath(QStringLiteral("veltrana")));
+    RecordingStarter starter;
+    RecordingCurrentDirectory currentDirectory;
+
+    int code = 0;
+    try {
+        DiscPrograms(onDisc, starter, currentDirectory).openDescription(QStringLiteral("ABC"));
+    } catch (const InOutError& error) {
+        code = int(error.code());
+    }
+
+    EXPECT_EQ(code, GetParam().code);
+    if (code != 0) {
+        EXPECT_TRUE(currentDirectory.entered.isEmpty());
+    }
+    EXPECT_EQ(starter.started, QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, DescriptionFolder,
+                         testing::Values(FolderCase{"Missing", "folder", "missing", 2},
+                                         FolderCase{"TexteLinksOut", "folder", "out", 2},
+                                         FolderCase{"ShareLinksOut", "out", "", 3},
+                                         FolderCase{"LinkWithinDisc", "folder", "within", 0}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

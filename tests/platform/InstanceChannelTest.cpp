@@ -123,6 +123,8 @@ class InstanceChannelTest : public QObject
 private Q_SLOTS:
     void lookupByTitle_data();
     void lookupByTitle();
+    void longFolder_data();
+    void longFolder();
     void malformedMessagesAreDropped_data();
     void malformedMessagesAreDropped();
     void floodOfIdleClientsLeavesTheChannelServing();
@@ -171,6 +173,39 @@ void InstanceChannelTest::lookupByTitle()
 
     QCOMPARE(result == InstanceChannel::Lookup::Found, found);
     QCOMPARE(spy.count(), found ? 1 : 0);
+}
+
+void InstanceChannelTest::longFolder_data()
+{
+    QTest::addColumn<int>("length");
+    // A socket's address holds 107 bytes; the socket's name alone takes about 60 of them.
+    QTest::newRow("100 characters") << 100;
+    QTest::newRow("300 characters") << 300;
+}
+
+// However long the runtime folder's path, the channel listens there, is found, and removes
+// its socket when it ends.
+void InstanceChannelTest::longFolder()
+{
+    QFETCH(int, length);
+    QTemporaryDir dir;
+    QString folder = dir.path();
+    while (folder.size() < length)
+        folder += u'/' + QString(std::min<qsizetype>(length - folder.size() - 1, 60), u'f');
+    QCOMPARE(folder.size(), length);
+    QVERIFY(QDir().mkpath(folder));
+    auto channel = std::make_unique<InstanceChannel>(QStringLiteral("Veltrana"));
+    QVERIFY(channel->listen(folder));
+    const QString path = channel->serverPath();
+    QCOMPARE(QFileInfo(path).absolutePath(), folder);
+    QCOMPARE(InstanceChannel::candidates(folder, QStringLiteral("Veltrana")), QStringList{path});
+    QSignalSpy spy(channel.get(), &InstanceChannel::activationRequested);
+
+    QVERIFY(lookUp(QStringLiteral("Veltrana"), folder) == InstanceChannel::Lookup::Found);
+
+    QCOMPARE(spy.count(), 1);
+    channel.reset();
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void InstanceChannelTest::malformedMessagesAreDropped_data()

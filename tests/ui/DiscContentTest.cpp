@@ -114,6 +114,7 @@ private Q_SLOTS:
     void textClickWithoutTextsFolder();
     void installieren_data();
     void installieren();
+    void linksOutOfTheDiscReadAsMissing();
     void menuItems_data();
     void menuItems();
     void menuKeys_data();
@@ -369,6 +370,46 @@ void DiscContentTest::installieren()
     QCOMPARE(disc.started(), started);
     QCOMPARE(disc.currentFolder(), folder);
     QCOMPARE(watch.seen, seen);
+}
+
+// Links to a picture, a texts folder and a program outside the disc lead nowhere: each
+// operation ends as it does for a missing one, with the same message.
+void DiscContentTest::linksOutOfTheDiscReadAsMissing()
+{
+    QTemporaryDir outside;
+    QVERIFY(QDir(outside.path()).mkpath(QStringLiteral("Texte")));
+    QFile picture(outside.filePath(QStringLiteral("OUT.gif")));
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.write(GifWriter::solid(QSize(100, 50), 0x00ff00));
+    picture.close();
+    QFile text(outside.filePath(QStringLiteral("Texte/OUT.txt")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.close();
+    DiscWindow disc({entry(QStringLiteral("Alpha"), QStringLiteral("OUT"),
+                           QStringLiteral("\\PROGS\\D\\run -c \"touch x\""))});
+    disc.add(QStringLiteral("share/Screens/"));
+    disc.add(QStringLiteral("PROGS/D/"));
+    QVERIFY(QFile::link(outside.filePath(QStringLiteral("OUT.gif")),
+                        disc.disc.dir.filePath(QStringLiteral("share/Screens/OUT.gif"))));
+    QVERIFY(QFile::link(outside.filePath(QStringLiteral("Texte")),
+                        disc.disc.dir.filePath(QStringLiteral("share/Texte"))));
+    QVERIFY(QFile::link(QStringLiteral("/bin/sh"),
+                        disc.disc.dir.filePath(QStringLiteral("PROGS/D/run"))));
+    ModalWatch watch;
+
+    QCOMPARE(disc.bildClickError(),
+             QStringLiteral("Datei <disc>/share/Screens/OUT.gif kann nicht geöffnet werden"));
+    try {
+        disc.form->TextClick();
+        QFAIL("no error");
+    } catch (const InOutError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Datei nicht gefunden"));
+    }
+    disc.form->Installieren1Click();
+
+    QCOMPARE(disc.started(), QStringList());
+    QCOMPARE(disc.currentFolder(), QStringLiteral("PROGS/D"));
+    QCOMPARE(watch.seen, QStringList());
 }
 
 void DiscContentTest::menuItems_data()
