@@ -135,6 +135,13 @@ QString describeKind(const DbfFile::Field& f)
 // NAME is 30 characters wide, so every record has this many bytes of it.
 constexpr int namePrefixBytes = 4;
 
+// One of 32 bits for a folded byte at a position of NAME past its prefix.
+quint32 signatureBit(int position, quint8 folded)
+{
+    return quint32{1} << ((static_cast<quint32>(position) * 0x9E3779B1U ^ folded * 0x85EBCA77U) >>
+                          27);
+}
+
 struct BoundColumn
 {
     int offset = 0; // within the record
@@ -168,6 +175,11 @@ struct CatalogTable::Private
     // first and reads a record only when they agree, so a search of a million names scans a
     // few megabytes instead of touching every record of the file.
     std::vector<quint32> namePrefix;
+    // The rest of each NAME as a set of (position, folded byte) pairs hashed into 32 bits,
+    // blanks left out: a record can only match a key whose pairs are all in its set, so a
+    // search for a name whose first bytes are common ("Programm 999998") still reads only a
+    // handful of records besides the one it finds.
+    std::vector<quint32> nameSignature;
     // The view: record slots in stored order.
     std::vector<quint32> view;
     int position = -1;
@@ -250,6 +262,7 @@ void CatalogTable::Private::readRecords()
     typ.reserve(slots);
     bits.reserve(slots);
     namePrefix.reserve(slots);
+    nameSignature.reserve(slots);
     const BoundColumn name = columns[static_cast<size_t>(CatalogColumn::Name)];
     const BoundColumn sys = columns[static_cast<size_t>(CatalogColumn::System)];
     const BoundColumn ty = columns[static_cast<size_t>(CatalogColumn::Typ)];
@@ -296,6 +309,13 @@ void CatalogTable::Private::readRecords()
                 prefix |= quint32{codePage->folded(static_cast<quint8>(r[name.offset + k]))}
                           << (8 * k);
             namePrefix.push_back(prefix);
+            const char* n = r + name.offset;
+            quint32 signature = 0;
+            for (int k = namePrefixBytes, end = trimmedWidth(n, name.width); k < end; ++k) {
+                if (!isPad(n[k]))
+                    signature |= signatureBit(k, codePage->folded(static_cast<quint8>(n[k])));
+            }
+            nameSignature.push_back(signature);
         }
     }
     recordCount = active;
@@ -449,6 +469,7 @@ void CatalogTable::Private::release()
     typ = {};
     bits = {};
     namePrefix = {};
+    nameSignature = {};
     view = {};
     recordCount = 0;
 }
@@ -617,50 +638,37 @@ bool CatalogTable::locate(const QString& fieldName, const QString& key, LocateOp
         return true;
     };
 
-    // Agreeing folded first bytes are necessary for a match with or without letter case, so
-    // a record whose prefix differs is passed over without being read.
+    // Agreeing folded first bytes, and the rest of the key's bytes at their places in the
+    // name's signature, are necessary for a match with or without letter case, so a record
+    // that fails either is passed over without being read.
     quint32 prefixMask = 0;
     quint32 keyPrefix = 0;
+    quint32 keySignature = 0;
     if (f->column() == CatalogColumn::Name) {
-        for (int i = 0; i < std::min(core, namePrefixBytes); ++i) {
+        for (int i = 0; i < core; ++i) {
             const auto byte = static_cast<quint8>(k[i]);
-            prefixMask |= quint32{0xFF} << (8 * i);
-            keyPrefix |= quint32{caseInsensitive ? byte : folded->folded(byte)} << (8 * i);
+            const quint8 foldedByte = caseInsensitive ? byte : folded->folded(byte);
+            if (i < namePrefixBytes) {
+                prefixMask |= quint32{0xFF} << (8 * i);
+                keyPrefix |= quint32{foldedByte} << (8 * i);
+            } else if (!isPad(static_cast<char>(foldedByte)) && !isPad(k[i])) {
+                keySignature |= signatureBit(i, foldedByte);
+            }
         }
     }
 
-    const auto found = [&](size_t pos) {
-        d->position = static_cast<int>(pos);
-        d->bof = false;
-        d->eof = false;
-        Q_EMIT recordFound();
-        Q_EMIT afterScroll();
-    };
-    // Records that pass the prefix are fetched ahead and read some candidates later, in view
-    // order, so names that share their first bytes cost no more than a plain scan.
-    constexpr size_t lookAhead = 16;
-    std::array<size_t, lookAhead> candidates{};
-    size_t queued = 0;
-    size_t checked = 0;
-    const auto record = [&](size_t pos) { return d->file.record(d->view[pos]) + c.offset; };
     const size_t count = d->view.size();
     for (size_t pos = 0; pos < count; ++pos) {
-        if ((d->namePrefix[d->view[pos]] & prefixMask) != keyPrefix)
+        const quint32 slot = d->view[pos];
+        if ((d->namePrefix[slot] & prefixMask) != keyPrefix ||
+            (d->nameSignature[slot] & keySignature) != keySignature)
             continue;
-        __builtin_prefetch(record(pos));
-        if (queued - checked == lookAhead) {
-            const size_t next = candidates[checked++ % lookAhead];
-            if (matches(record(next))) {
-                found(next);
-                return true;
-            }
-        }
-        candidates[queued++ % lookAhead] = pos;
-    }
-    while (checked < queued) {
-        const size_t next = candidates[checked++ % lookAhead];
-        if (matches(record(next))) {
-            found(next);
+        if (matches(d->file.record(slot) + c.offset)) {
+            d->position = static_cast<int>(pos);
+            d->bof = false;
+            d->eof = false;
+            Q_EMIT recordFound();
+            Q_EMIT afterScroll();
             return true;
         }
     }
