@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -135,6 +137,13 @@ QString describeKind(const DbfFile::Field& f)
 // NAME is 30 characters wide, so every record has this many bytes of it.
 constexpr int namePrefixBytes = 4;
 
+// One of 32 bits for a folded byte at a position of NAME past its prefix.
+quint32 signatureBit(int position, quint8 folded)
+{
+    return quint32{1} << ((static_cast<quint32>(position) * 0x9E3779B1U ^ folded * 0x85EBCA77U) >>
+                          27);
+}
+
 struct BoundColumn
 {
     int offset = 0; // within the record
@@ -168,6 +177,11 @@ struct CatalogTable::Private
     // first and reads a record only when they agree, so a search of a million names scans a
     // few megabytes instead of touching every record of the file.
     std::vector<quint32> namePrefix;
+    // The rest of each NAME as a set of (position, folded byte) pairs hashed into 32 bits,
+    // blanks left out: a record can only match a key whose pairs are all in its set, so a
+    // search for a name whose first bytes are common ("Programm 999998") still reads only a
+    // handful of records besides the one it finds.
+    std::vector<quint32> nameSignature;
     // The view: record slots in stored order.
     std::vector<quint32> view;
     int position = -1;
@@ -178,7 +192,20 @@ struct CatalogTable::Private
 
     QString resolvePath() const;
     void bindColumns();
+    // The per-record arrays of a run of records, and how many of them are not deleted.
+    struct Decoded
+    {
+        std::vector<qint16> system;
+        std::vector<qint16> typ;
+        std::vector<quint8> bits;
+        std::vector<quint32> namePrefix;
+        std::vector<quint32> nameSignature;
+        int active = 0;
+    };
+
     void readRecords();
+    // Appends the records [begin, end) to `into`; throws CatalogError for a damaged one.
+    void readRecords(quint32 begin, quint32 end, Decoded& into) const;
     void release(); // back to the closed state: nothing mapped, nothing held
     void rebuildView();
     void resetToStart();
@@ -241,30 +268,29 @@ void CatalogTable::Private::bindColumns()
     }
 }
 
-void CatalogTable::Private::readRecords()
+void CatalogTable::Private::readRecords(quint32 begin, quint32 end, Decoded& into) const
 {
-    const quint32 slots = file.recordSlots();
     // Reserved, not filled: memory is used as records are read, so a damaged first record
     // of a file that claims millions costs no more than that record.
-    system.reserve(slots);
-    typ.reserve(slots);
-    bits.reserve(slots);
-    namePrefix.reserve(slots);
+    into.system.reserve(end - begin);
+    into.typ.reserve(end - begin);
+    into.bits.reserve(end - begin);
+    into.namePrefix.reserve(end - begin);
+    into.nameSignature.reserve(end - begin);
     const BoundColumn name = columns[static_cast<size_t>(CatalogColumn::Name)];
     const BoundColumn sys = columns[static_cast<size_t>(CatalogColumn::System)];
     const BoundColumn ty = columns[static_cast<size_t>(CatalogColumn::Typ)];
     const BoundColumn top = columns[static_cast<size_t>(CatalogColumn::Top)];
     const BoundColumn setup = columns[static_cast<size_t>(CatalogColumn::Setup)];
-    int active = 0;
-    // The one pass over every record reads the file through a buffer of a few hundred KiB,
-    // which stays in the cache, instead of touching the whole mapping: a large catalog then
-    // costs no more memory than its decoded columns.
+    // The pass reads the file through a buffer of a few hundred KiB, which stays in the
+    // processor's cache, instead of holding the records: a large catalog then costs no more
+    // memory than its decoded columns.
     constexpr qint64 bufferBytes = 256 * 1024;
     const qint64 recordLength = file.recordLength();
     const auto perRead = static_cast<quint32>(std::max<qint64>(1, bufferBytes / recordLength));
-    std::vector<char> buffer(static_cast<size_t>(std::min(perRead, slots) * recordLength));
-    for (quint32 first = 0; first < slots; first += perRead) {
-        const quint32 count = std::min(perRead, slots - first);
+    std::vector<char> buffer(static_cast<size_t>(std::min(perRead, end - begin) * recordLength));
+    for (quint32 first = begin; first < end; first += perRead) {
+        const quint32 count = std::min(perRead, end - first);
         file.copyRecords(first, count, buffer.data());
         for (quint32 i = 0; i < count; ++i) {
             const quint32 slot = first + i;
@@ -273,7 +299,7 @@ void CatalogTable::Private::readRecords()
             if (r[0] == '*') {
                 b = Deleted;
             } else if (r[0] == ' ') {
-                ++active;
+                ++into.active;
             } else {
                 throw CatalogError(
                     QStringLiteral("%1: record %2 (byte %3) has the flag byte 0x%4, neither ' ' "
@@ -284,21 +310,80 @@ void CatalogTable::Private::readRecords()
                         .arg(static_cast<quint8>(r[0]), 2, 16, QLatin1Char('0'))
                         .toStdString());
             }
-            system.push_back(toSmallInt(parseNumber(r + sys.offset, sys.width)));
-            typ.push_back(toSmallInt(parseNumber(r + ty.offset, ty.width)));
+            into.system.push_back(toSmallInt(parseNumber(r + sys.offset, sys.width)));
+            into.typ.push_back(toSmallInt(parseNumber(r + ty.offset, ty.width)));
             if (parseLogical(r[top.offset]).value_or(false))
                 b |= TopTrue;
             if (parseLogical(r[setup.offset]).value_or(false))
                 b |= SetupTrue;
-            bits.push_back(b);
+            into.bits.push_back(b);
+            const char* n = r + name.offset;
             quint32 prefix = 0;
             for (int k = 0; k < namePrefixBytes; ++k)
-                prefix |= quint32{codePage->folded(static_cast<quint8>(r[name.offset + k]))}
-                          << (8 * k);
-            namePrefix.push_back(prefix);
+                prefix |= quint32{codePage->folded(static_cast<quint8>(n[k]))} << (8 * k);
+            into.namePrefix.push_back(prefix);
+            quint32 signature = 0;
+            for (int k = namePrefixBytes, width = trimmedWidth(n, name.width); k < width; ++k) {
+                if (!isPad(n[k]))
+                    signature |= signatureBit(k, codePage->folded(static_cast<quint8>(n[k])));
+            }
+            into.nameSignature.push_back(signature);
         }
     }
-    recordCount = active;
+}
+
+void CatalogTable::Private::readRecords()
+{
+    const quint32 slots = file.recordSlots();
+    // The pass is most of the start-up on a large catalog and is bound by copying the file
+    // out of the page cache: a second thread reads the later half. Errors are reported as one
+    // pass in order would: the first half's first.
+    constexpr quint32 halvedFrom = 1 << 16;
+    const quint32 middle = slots < halvedFrom ? slots : slots / 2;
+    Decoded later;
+    std::exception_ptr laterError;
+    std::thread laterThread;
+    if (middle < slots) {
+        laterThread = std::thread([&] {
+            try {
+                readRecords(middle, slots, later);
+            } catch (...) {
+                laterError = std::current_exception();
+            }
+        });
+    }
+    Decoded earlier;
+    std::exception_ptr earlierError;
+    try {
+        earlier.system.reserve(slots);
+        earlier.typ.reserve(slots);
+        earlier.bits.reserve(slots);
+        earlier.namePrefix.reserve(slots);
+        earlier.nameSignature.reserve(slots);
+        readRecords(0, middle, earlier);
+    } catch (...) {
+        earlierError = std::current_exception();
+    }
+    if (laterThread.joinable())
+        laterThread.join();
+    if (earlierError)
+        std::rethrow_exception(earlierError);
+    if (laterError)
+        std::rethrow_exception(laterError);
+    const auto append = [](auto& to, const auto& from) {
+        to.insert(to.end(), from.begin(), from.end());
+    };
+    append(earlier.system, later.system);
+    append(earlier.typ, later.typ);
+    append(earlier.bits, later.bits);
+    append(earlier.namePrefix, later.namePrefix);
+    append(earlier.nameSignature, later.nameSignature);
+    system = std::move(earlier.system);
+    typ = std::move(earlier.typ);
+    bits = std::move(earlier.bits);
+    namePrefix = std::move(earlier.namePrefix);
+    nameSignature = std::move(earlier.nameSignature);
+    recordCount = earlier.active + later.active;
 }
 
 void CatalogTable::Private::rebuildView()
@@ -449,6 +534,7 @@ void CatalogTable::Private::release()
     typ = {};
     bits = {};
     namePrefix = {};
+    nameSignature = {};
     view = {};
     recordCount = 0;
 }
@@ -624,50 +710,37 @@ bool CatalogTable::locate(CatalogColumn column, const QString& key, LocateOption
         return true;
     };
 
-    // Agreeing folded first bytes are necessary for a match with or without letter case, so
-    // a record whose prefix differs is passed over without being read.
+    // Agreeing folded first bytes, and the rest of the key's bytes at their places in the
+    // name's signature, are necessary for a match with or without letter case, so a record
+    // that fails either is passed over without being read.
     quint32 prefixMask = 0;
     quint32 keyPrefix = 0;
+    quint32 keySignature = 0;
     if (column == CatalogColumn::Name) {
-        for (int i = 0; i < std::min(core, namePrefixBytes); ++i) {
+        for (int i = 0; i < core; ++i) {
             const auto byte = static_cast<quint8>(k[i]);
-            prefixMask |= quint32{0xFF} << (8 * i);
-            keyPrefix |= quint32{caseInsensitive ? byte : folded->folded(byte)} << (8 * i);
+            const quint8 foldedByte = caseInsensitive ? byte : folded->folded(byte);
+            if (i < namePrefixBytes) {
+                prefixMask |= quint32{0xFF} << (8 * i);
+                keyPrefix |= quint32{foldedByte} << (8 * i);
+            } else if (!isPad(static_cast<char>(foldedByte)) && !isPad(k[i])) {
+                keySignature |= signatureBit(i, foldedByte);
+            }
         }
     }
 
-    const auto found = [&](size_t pos) {
-        d->position = static_cast<int>(pos);
-        d->bof = false;
-        d->eof = false;
-        Q_EMIT recordFound();
-        Q_EMIT afterScroll();
-    };
-    // Records that pass the prefix are fetched ahead and read some candidates later, in view
-    // order, so names that share their first bytes cost no more than a plain scan.
-    constexpr size_t lookAhead = 16;
-    std::array<size_t, lookAhead> candidates{};
-    size_t queued = 0;
-    size_t checked = 0;
-    const auto record = [&](size_t pos) { return d->file.record(d->view[pos]) + c.offset; };
     const size_t count = d->view.size();
     for (size_t pos = 0; pos < count; ++pos) {
-        if ((d->namePrefix[d->view[pos]] & prefixMask) != keyPrefix)
+        const quint32 slot = d->view[pos];
+        if ((d->namePrefix[slot] & prefixMask) != keyPrefix ||
+            (d->nameSignature[slot] & keySignature) != keySignature)
             continue;
-        __builtin_prefetch(record(pos));
-        if (queued - checked == lookAhead) {
-            const size_t next = candidates[checked++ % lookAhead];
-            if (matches(record(next))) {
-                found(next);
-                return true;
-            }
-        }
-        candidates[queued++ % lookAhead] = pos;
-    }
-    while (checked < queued) {
-        const size_t next = candidates[checked++ % lookAhead];
-        if (matches(record(next))) {
-            found(next);
+        if (matches(d->file.record(slot) + c.offset)) {
+            d->position = static_cast<int>(pos);
+            d->bof = false;
+            d->eof = false;
+            Q_EMIT recordFound();
+            Q_EMIT afterScroll();
             return true;
         }
     }

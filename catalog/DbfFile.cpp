@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,14 +47,17 @@ DbfFile::~DbfFile()
 
 void DbfFile::close()
 {
-    if (m_data)
-        munmap(const_cast<char*>(m_data), static_cast<size_t>(m_mappedSize));
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    m_data = nullptr;
-    m_mappedSize = 0;
     m_size = 0;
+    m_blocks = {};
+    m_lastBlock = nullptr;
+    m_uses = 0;
+    m_failed = false;
+    m_unreadableFrom = std::numeric_limits<qint64>::max();
+    m_readFailure.clear();
+    m_blankRecord = {};
     m_fields.clear();
     m_warnings.clear();
     m_recordSlots = 0;
@@ -99,7 +102,16 @@ void DbfFile::open(const QString& path)
             fail(QStringLiteral("the file (%1 bytes) is shorter than its header (32 bytes)")
                      .arg(m_size));
         readHeader();
-        mapExtent();
+        // Blocks of about 64 KiB: one read serves the rows of a repaint and a scan moves
+        // through the file in large steps, yet the cache stays small.
+        m_recordsPerBlock =
+            static_cast<quint32>(std::max<qint64>(1, (qint64{64} << 10) / m_recordLength));
+        const qint64 blockCount =
+            std::max<qint64>(2, cacheBytes / (m_recordsPerBlock * m_recordLength));
+        m_blockLimit = static_cast<size_t>(blockCount);
+        m_blocks.reserve(m_blockLimit);
+        // The flag byte of a blank record reads as not deleted; every value is blank.
+        m_blankRecord.assign(static_cast<size_t>(m_recordLength), ' ');
     } catch (...) {
         close();
         throw;
@@ -256,15 +268,80 @@ void DbfFile::countRecords()
     m_recordSlots = static_cast<quint32>(slots);
 }
 
-void DbfFile::mapExtent()
+const char* DbfFile::record(quint32 slot) const
 {
-    // Reserves addresses only: a page is read from the file when a record on it is first used.
-    m_mappedSize = m_headerLength + static_cast<qint64>(m_recordSlots) * m_recordLength;
-    void* mapped =
-        mmap(nullptr, static_cast<size_t>(m_mappedSize), PROT_READ, MAP_PRIVATE, m_fd, 0);
-    if (mapped == MAP_FAILED) {
-        m_mappedSize = 0;
-        fail(QStringLiteral("cannot read the file: ") + QString::fromLocal8Bit(strerror(errno)));
+    const quint32 index = slot / m_recordsPerBlock;
+    Block* b = m_lastBlock;
+    if (!b || b->index != index)
+        b = &block(index);
+    b->lastUse = ++m_uses;
+    const quint32 within = slot - index * m_recordsPerBlock;
+    if (within < b->readRecords)
+        return b->bytes.data() + static_cast<qint64>(within) * m_recordLength;
+    if (!m_failed) {
+        m_failed = true;
+        throw CatalogError(QStringLiteral("%1: record %2 cannot be read: %3")
+                               .arg(m_path)
+                               .arg(slot + 1)
+                               .arg(m_readFailure)
+                               .toStdString());
     }
-    m_data = static_cast<const char*>(mapped);
+    return m_blankRecord.data();
+}
+
+DbfFile::Block& DbfFile::block(quint32 index) const
+{
+    Block* b = nullptr;
+    for (Block& cached : m_blocks) {
+        if (cached.index == index) {
+            m_lastBlock = &cached;
+            return cached;
+        }
+        if (!b || cached.lastUse < b->lastUse)
+            b = &cached;
+    }
+    if (m_blocks.size() < m_blockLimit) {
+        m_blocks.emplace_back();
+        b = &m_blocks.back();
+    }
+    b->index = index;
+    fillBlock(*b);
+    m_lastBlock = b;
+    return *b;
+}
+
+void DbfFile::fillBlock(Block& b) const
+{
+    const quint32 first = b.index * m_recordsPerBlock;
+    const quint32 count = std::min(m_recordsPerBlock, m_recordSlots - first);
+    const qint64 size = static_cast<qint64>(count) * m_recordLength;
+    const qint64 start = m_headerLength + static_cast<qint64>(first) * m_recordLength;
+    b.bytes.resize(static_cast<size_t>(size));
+    // Nothing at or after a byte that could not be read is tried again: a damaged disc can
+    // take seconds for each attempt.
+    const qint64 readable = std::clamp<qint64>(m_unreadableFrom - start, 0, size);
+    qint64 got = 0;
+    while (got < readable) {
+        const ssize_t n =
+            pread(m_fd, b.bytes.data() + got, static_cast<size_t>(readable - got), start + got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_unreadableFrom = start + got;
+            m_readFailure = n < 0 ? QString::fromLocal8Bit(strerror(errno)) : shrunkReason();
+            break;
+        }
+        got += n;
+    }
+    b.readRecords = static_cast<quint32>(got / m_recordLength);
+}
+
+QString DbfFile::shrunkReason() const
+{
+    struct stat info = {};
+    if (fstat(m_fd, &info) != 0)
+        return QString::fromLocal8Bit(strerror(errno));
+    return QStringLiteral("the file now has %1 bytes, it had %2 when it was opened")
+        .arg(static_cast<qint64>(info.st_size))
+        .arg(m_size);
 }

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <malloc.h>
 #include <map>
@@ -355,6 +356,54 @@ void BM_CreateAgainstDump(benchmark::State& state)
     state.counters["dump_peak_resident_MB"] = static_cast<double>(dumpPeak) / 1024;
 }
 
+// Resident memory of a fresh process that opened the catalog and searched every record for a
+// name near its end and for one that is not there (goal at 1,000,000 records: < 64 MB). The
+// records are read, not mapped, so what the search read does not stay resident.
+long residentAfterWholeCatalogSearch(const QString& directory)
+{
+    CatalogTable table;
+    table.setDatabaseName(directory);
+    table.open();
+    table.setFiltered(false);
+    const auto options =
+        CatalogTable::LocateOption::CaseInsensitive | CatalogTable::LocateOption::PartialKey;
+    const QString late = table.text(table.viewCount() - 2, CatalogColumn::Name);
+    if (!table.locate(QStringLiteral("NAME"), late, options) ||
+        table.locate(QStringLiteral("NAME"), QStringLiteral("spiel nicht da"), options) ||
+        table.locate(QStringLiteral("PFAD"), QStringLiteral("nirgends"), options))
+        throw std::runtime_error("the searches did not go as planned");
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        throw std::runtime_error("no /proc/self/status");
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    throw std::runtime_error("no VmRSS");
+}
+
+void BM_ResidentAfterWholeCatalogSearch(benchmark::State& state)
+{
+    const std::string dir = catalogDirectory(static_cast<int>(state.range(0))).toStdString();
+    long resident = 0;
+    for (auto _ : state) {
+        const ProcessRun run = runProcess({"/proc/self/exe", "--resident-after-search", dir});
+        resident = std::max(resident, run.peakResidentKiB);
+        int report[2];
+        if (pipe(report) != 0)
+            throw std::runtime_error("no pipe");
+        spawnAndWait({"/proc/self/exe", "--resident-after-search", dir}, report[1]);
+        close(report[1]);
+        char text[32] = {};
+        const ssize_t got = read(report[0], text, sizeof text - 1);
+        close(report[0]);
+        if (got <= 0)
+            throw std::runtime_error("no measurement");
+        state.counters["resident_MB"] = static_cast<double>(std::atol(text)) / 1024;
+    }
+    state.counters["peak_resident_MB"] = static_cast<double>(resident) / 1024;
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -368,6 +417,10 @@ BENCHMARK(BM_LocateMiss)->Apply(sizes);
 BENCHMARK(BM_LocateMissCaseSensitiveWhole)->Apply(sizes);
 BENCHMARK(BM_MoveBy6)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_HeapPerRecord)->Apply(sizes)->Iterations(1);
+BENCHMARK(BM_ResidentAfterWholeCatalogSearch)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_ToolAgainstCat)
     ->ArgsProduct({{1000, 100000, 1000000}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
@@ -386,6 +439,10 @@ int main(int argc, char** argv)
     if (argc > 2 && std::string_view(argv[1]) == "--measure") {
         const ProcessRun run = spawnAndWait({argv + 2, argv + argc}, -1);
         std::printf("%.9f %ld\n", run.seconds, run.peakResidentKiB);
+        return 0;
+    }
+    if (argc == 3 && std::string_view(argv[1]) == "--resident-after-search") {
+        std::printf("%ld\n", residentAfterWholeCatalogSearch(QString::fromLocal8Bit(argv[2])));
         return 0;
     }
     benchmark::Initialize(&argc, argv);

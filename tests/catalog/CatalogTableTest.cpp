@@ -6,6 +6,10 @@
 #include "tests/catalog/SignalLog.h"
 #include "tests/catalog/ViewNames.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -346,6 +350,9 @@ void writeNamesCatalog(const CatalogDir& dir)
     w.addRecord(catalogRow(QStringLiteral("Alpha Spiel"), "1", "2"));
     w.addRecord(catalogRow(QStringLiteral("Nur Spiel"), "1", "2"));
     w.addRecord(catalogRow(QStringLiteral("123456789012345678901234567890")));
+    // Names that agree in their first bytes and differ only further on.
+    for (const char* name : {"Programm 10", "Programm Übersicht", "Programm  2", "Programm 1 Plus"})
+        w.addRecord(catalogRow(QString::fromUtf8(name)));
     dir.write(w);
 }
 
@@ -387,24 +394,30 @@ const CatalogTable::LocateOptions both = O::CaseInsensitive | O::PartialKey;
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeySearch,
-    testing::Values(LocateCase{"whole_and_case_exact", "Alpha", {}, 4},
-                    LocateCase{"whole_misses_other_case", "ALPHA", {}, -1},
-                    LocateCase{"whole_ignoring_case", "ALPHA", O::CaseInsensitive, 2},
-                    LocateCase{"partial_respects_case", "Alph", O::PartialKey, 3},
-                    LocateCase{"partial_ignoring_case", "alph", both, 2},
-                    LocateCase{"whole_needs_the_whole_value", "Alph", O::CaseInsensitive, -1},
-                    LocateCase{"umlaut_in_any_case", "ärger im", both, 1},
-                    LocateCase{"umlaut_case_counts_without_option", "ärger im", O::PartialKey, -1},
-                    LocateCase{"asterisk_is_ordinary", "Stern*", {}, 5},
-                    LocateCase{"asterisk_no_wildcard", "St*", both, -1},
-                    LocateCase{"empty_key_only_empty_name", "", both, 6},
-                    LocateCase{"empty_key_whole", "", {}, 6},
-                    LocateCase{"never_outside_the_view", "Nur Spiel", both, -1},
-                    LocateCase{"thirty_characters", "123456789012345678901234567890", {}, 7},
-                    LocateCase{"more_than_thirty_characters", "1234567890123456789012345678901",
-                               both, -1},
-                    LocateCase{"character_outside_the_code_page", "Alpha\u4E00", both, -1},
-                    LocateCase{"trailing_blank_of_the_value_is_padding", "Zeta ", {}, 0}),
+    testing::Values(
+        LocateCase{"whole_and_case_exact", "Alpha", {}, 4},
+        LocateCase{"whole_misses_other_case", "ALPHA", {}, -1},
+        LocateCase{"whole_ignoring_case", "ALPHA", O::CaseInsensitive, 2},
+        LocateCase{"partial_respects_case", "Alph", O::PartialKey, 3},
+        LocateCase{"partial_ignoring_case", "alph", both, 2},
+        LocateCase{"whole_needs_the_whole_value", "Alph", O::CaseInsensitive, -1},
+        LocateCase{"umlaut_in_any_case", "ärger im", both, 1},
+        LocateCase{"umlaut_case_counts_without_option", "ärger im", O::PartialKey, -1},
+        LocateCase{"asterisk_is_ordinary", "Stern*", {}, 5},
+        LocateCase{"asterisk_no_wildcard", "St*", both, -1},
+        LocateCase{"empty_key_only_empty_name", "", both, 6},
+        LocateCase{"empty_key_whole", "", {}, 6},
+        LocateCase{"never_outside_the_view", "Nur Spiel", both, -1},
+        LocateCase{"thirty_characters", "123456789012345678901234567890", {}, 7},
+        LocateCase{"more_than_thirty_characters", "1234567890123456789012345678901", both, -1},
+        LocateCase{"character_outside_the_code_page", "Alpha\u4E00", both, -1},
+        LocateCase{"trailing_blank_of_the_value_is_padding", "Zeta ", {}, 0},
+        LocateCase{"common_first_bytes_partial", "programm 1 p", both, 11},
+        LocateCase{"common_first_bytes_umlaut_in_any_case", "PROGRAMM ÜBER", both, 9},
+        LocateCase{"common_first_bytes_umlaut_case_counts", "Programm über", O::PartialKey, -1},
+        LocateCase{"common_first_bytes_inner_blanks", "Programm  2", {}, 10},
+        LocateCase{"common_first_bytes_inner_blank_of_key_only", "Programm 2", both, -1},
+        LocateCase{"common_first_bytes_nothing", "Programm 3", both, -1}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // The same NAME as read, padded with NULs by one writer and with blanks by another: the key
@@ -460,5 +473,89 @@ TEST(CatalogTable, KeySearchSeesTheWholeFileWhileFilteringIsOff)
     EXPECT_EQ(table.field(CatalogColumn::Typ).asInteger(), 2);
     EXPECT_THROW(table.locate(QStringLiteral("PREIS"), QStringLiteral("x"), both), CatalogError);
 }
+
+// --- A file that shrinks while it is open ----------------------------------------------------
+
+// 300 records span three of the file's read blocks (484-byte records, about 64 KiB a block).
+constexpr int shrinkingRecords = 300;
+
+struct ShrinkCase
+{
+    const char* name;
+    qint64 size;       // the file cut to this many bytes; -1 for the middle of record 151
+    const char* read;  // "field", "name search" or "scan"
+    int failingRecord; // named by the message (1-based); 0 for any
+};
+
+class ShrinkingFile : public testing::TestWithParam<ShrinkCase>
+{};
+
+TEST_P(ShrinkingFile, ReadErrorIsAnErrorOfTheTableOnceAndWhatWasReadStays)
+{
+    const ShrinkCase& c = GetParam();
+    CatalogDir dir;
+    DbfWriter w = catalogWriter();
+    for (int i = 0; i < shrinkingRecords; ++i)
+        w.addRecord(catalogRow(QStringLiteral("Programm %1").arg(i)));
+    dir.write(w);
+    const qint64 headerLength = w.toBytes().size() - 1 - shrinkingRecords * catalogRecordLength();
+    CatalogTable table;
+    dir.open(table, QString());
+    const qint64 openedSize = QFileInfo(dir.file()).size();
+    ASSERT_EQ(table.text(0, CatalogColumn::Name), QStringLiteral("Programm 0"));
+
+    const qint64 size = c.size >= 0 ? c.size : headerLength + 150 * catalogRecordLength() + 100;
+    ASSERT_TRUE(QFile::resize(dir.file(), size));
+    const std::string readName = c.read;
+    const auto read = [&] {
+        if (readName == "field")
+            return table.text(shrinkingRecords - 1, CatalogColumn::Name);
+        if (readName == "name search")
+            table.locate(QStringLiteral("NAME"), QStringLiteral("programm 299"), both);
+        else
+            table.locate(QStringLiteral("PFAD"), QStringLiteral("nirgends"), both);
+        return table.text(table.position(), CatalogColumn::Name);
+    };
+    try {
+        read();
+        ADD_FAILURE() << "no error";
+    } catch (const CatalogError& e) {
+        const QString record =
+            c.failingRecord > 0 ? QString::number(c.failingRecord) : QStringLiteral("\\d+");
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1: record %2 cannot be read: the file "
+                                                      "now has %3 bytes, it had %4 when it was "
+                                                      "opened$")
+                                           .arg(QRegularExpression::escape(dir.file()), record)
+                                           .arg(size)
+                                           .arg(openedSize))
+                        .match(QString::fromStdString(e.what()))
+                        .hasMatch())
+            << e.what();
+    }
+
+    // Reported once: the same read again, as the next repaint makes it, goes on with blanks,
+    // and what was read before still reads.
+    EXPECT_NO_THROW(read());
+    EXPECT_EQ(table.text(shrinkingRecords - 1, CatalogColumn::Name), QString());
+    EXPECT_EQ(table.text(0, CatalogColumn::Name), QStringLiteral("Programm 0"));
+    if (c.size < 0) {
+        EXPECT_EQ(table.text(149, CatalogColumn::Name), QStringLiteral("Programm 149"));
+        EXPECT_EQ(table.text(150, CatalogColumn::Name), QString());
+    }
+    EXPECT_EQ(QFileInfo(dir.file()).size(), size); // nothing written
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, ShrinkingFile,
+    testing::Values(ShrinkCase{"empty_field", 0, "field", shrinkingRecords},
+                    ShrinkCase{"empty_name_search", 0, "name search", 0},
+                    ShrinkCase{"empty_scan", 0, "scan", 136},
+                    ShrinkCase{"mid_header_field", 20, "field", shrinkingRecords},
+                    ShrinkCase{"mid_header_name_search", 20, "name search", 0},
+                    ShrinkCase{"mid_header_scan", 20, "scan", 136},
+                    ShrinkCase{"mid_record_field", -1, "field", shrinkingRecords},
+                    ShrinkCase{"mid_record_name_search", -1, "name search", 0},
+                    ShrinkCase{"mid_record_scan", -1, "scan", 151}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1,0 +1,238 @@
+// Run under an X server: xvfb-run -a veltrana_startup_bench --benchmark_repetitions=5
+//     --benchmark_report_aggregates_only=true
+//
+// Process start to a shown main window: the time from starting a program until the X server
+// maps its first top-level window, for the real executable on a catalog of 1,000,000 records
+// and for a bare Qt window program, in turn. The catalog is opened before the main window
+// shows, so its opening is part of the figure.
+//
+// Also: veltrana_startup_bench --make-catalog DIR    writes the catalog into DIR
+//       veltrana_startup_bench --once PROGRAM [ARG...] starts it, waits for its window, ends it
+#include "dbasewriter/CatalogFixture.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <sys/wait.h>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace {
+
+constexpr int records = 1'000'000;
+
+// Names, platforms and categories as the main window's benchmark stamps them.
+void makeCatalog(const QString& directory)
+{
+    DbfWriter writer = catalogWriter();
+    writer.addRecord({QStringLiteral("Name"), QStringLiteral("Ein Autor"), QStringLiteral("2.1"),
+                      QStringLiteral("Eine Beschreibung, lang genug, um im Feld umzubrechen, "
+                                     "wie sie auf der Scheibe steht."),
+                      QStringLiteral("\\PROGRAMM\\INSTALL.EXE"), QStringLiteral("BILD"),
+                      QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("F"),
+                      QStringLiteral("F")});
+    writer.setHeaderRecordCount(records).setEndMarker(false);
+    const QByteArray sample = writer.toBytes();
+    const qsizetype recordLength = catalogRecordLength();
+    const qsizetype nameAt = catalogColumnOffset("NAME");
+    const qsizetype systemAt = catalogColumnOffset("SYSTEM");
+    const qsizetype typAt = catalogColumnOffset("TYP");
+    const QByteArray header = sample.left(sample.size() - recordLength);
+    const QByteArray templateRecord = sample.right(recordLength);
+
+    QDir().mkpath(directory);
+    QFile file(directory + QStringLiteral("/programm.DBF"));
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the benchmark catalog");
+    file.write(header);
+    QByteArray chunk;
+    for (int i = 0; i < records; ++i) {
+        QByteArray record = templateRecord;
+        const QByteArray name = QByteArray("Programm ") + QByteArray::number(i);
+        record.replace(nameAt, name.size(), name);
+        record[systemAt + 1] = static_cast<char>('1' + i % 3);
+        record[typAt + 1] = static_cast<char>('1' + i % 4);
+        chunk += record;
+        if (chunk.size() > (8 << 20)) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    chunk += '\x1A';
+    file.write(chunk);
+}
+
+QString catalogDirectory()
+{
+    static QTemporaryDir root;
+    static bool made = false;
+    if (!made) {
+        makeCatalog(root.path());
+        made = true;
+    }
+    return root.path();
+}
+
+// Watches the X server for windows being mapped on the screen's root.
+class MapWatch
+{
+public:
+    MapWatch()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            throw std::runtime_error("no X display (run under xvfb-run)");
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, screen->root, XCB_CW_EVENT_MASK, &mask);
+        const char name[] = "_NET_WM_PID";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
+        if (!atom)
+            throw std::runtime_error("no _NET_WM_PID atom");
+        m_pidAtom = atom->atom;
+        free(atom);
+    }
+    ~MapWatch() { xcb_disconnect(m_connection); }
+    MapWatch(const MapWatch&) = delete;
+    MapWatch& operator=(const MapWatch&) = delete;
+
+    // Waits until a window of the process that is not a pop-up is mapped; false after the
+    // timeout. Qt names the process of each of its windows.
+    bool waitForWindow(pid_t pid, std::chrono::milliseconds timeout)
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                const auto type = event->response_type & 0x7F;
+                bool shown = false;
+                if (type == XCB_MAP_NOTIFY) {
+                    const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                    shown = !map->override_redirect && windowPid(map->window) == pid;
+                }
+                free(event);
+                if (shown)
+                    return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || xcb_connection_has_error(m_connection))
+                return false;
+            pollfd fd = {xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            poll(&fd, 1, static_cast<int>(left.count()));
+        }
+    }
+
+    // Events of earlier programs' windows.
+    void drain()
+    {
+        xcb_flush(m_connection);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+            free(event);
+    }
+
+private:
+    pid_t windowPid(xcb_window_t window)
+    {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        pid_t pid = -1;
+        if (reply && xcb_get_property_value_length(reply) == 4)
+            pid = static_cast<pid_t>(*static_cast<const uint32_t*>(xcb_get_property_value(reply)));
+        free(reply);
+        return pid;
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_atom_t m_pidAtom = XCB_ATOM_NONE;
+};
+
+// Seconds from starting the program to its first window on the screen; the program is then
+// ended.
+double secondsToWindow(MapWatch& watch, const std::vector<std::string>& command)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : command)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    watch.drain();
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("cannot start " + command.front());
+    posix_spawn_file_actions_destroy(&actions);
+    const bool shown = watch.waitForWindow(pid, std::chrono::seconds(20));
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!shown)
+        throw std::runtime_error(command.front() + " showed no window");
+    return elapsed.count();
+}
+
+// The executable on the catalog and the bare window, one after the other in each iteration
+// so that both see the same load; the iteration's time is the executable's.
+void BM_StartupToShownWindow(benchmark::State& state)
+{
+    const std::string directory = catalogDirectory().toStdString();
+    MapWatch watch;
+    const std::vector<std::string> veltrana = {VELTRANA_EXECUTABLE, directory};
+    const std::vector<std::string> bare = {VELTRANA_BARE_WINDOW};
+    secondsToWindow(watch, veltrana); // the catalog into the page cache, the libraries too
+    secondsToWindow(watch, bare);
+    double bareTotal = 0;
+    double ratioTotal = 0;
+    for (auto _ : state) {
+        const double reference = secondsToWindow(watch, bare);
+        const double seconds = secondsToWindow(watch, veltrana);
+        state.SetIterationTime(seconds);
+        bareTotal += reference;
+        ratioTotal += seconds / reference;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["bare_window_ms"] = 1000 * bareTotal / n;
+    state.counters["over_bare_window"] = ratioTotal / n;
+}
+
+BENCHMARK(BM_StartupToShownWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::string_view(argv[1]) == "--make-catalog") {
+        makeCatalog(QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
+    if (argc > 2 && std::string_view(argv[1]) == "--once") {
+        MapWatch watch;
+        std::printf("%.1f ms\n", 1000 * secondsToWindow(watch, {argv + 2, argv + argc}));
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

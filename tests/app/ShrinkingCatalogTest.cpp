@@ -1,0 +1,110 @@
+// The catalog file shrinks under the open program: the list's next repaint reads records that
+// are gone. The read error reaches the user once, through the application's exception box, and
+// the list goes on painting what was read.
+#include "app/VeltranaApplication.h"
+#include "catalog/CatalogTable.h"
+#include "dbasewriter/CatalogFixture.h"
+#include "tests/support/ModalDialogs.h"
+#include "tests/support/UnexpectedWarnings.h"
+#include "ui/ApplicationShell.h"
+#include "ui/widgets/CatalogList.h"
+#include "ui/widgets/DataLabel.h"
+#include "ui/widgets/RowPanel.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+class ShrinkingCatalogTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { failOnUnexpectedWarnings(); }
+    void cleanup() { stopModalWatches(); }
+
+    void repaint_data();
+    void repaint();
+};
+
+void ShrinkingCatalogTest::repaint_data()
+{
+    QTest::addColumn<qint64>("size"); // -1: in the middle of the last record
+    QTest::addColumn<int>("record");  // the first the list cannot read: its top row, or the last
+    QTest::newRow("empty") << qint64{0} << 295;
+    QTest::newRow("in the header") << qint64{400} << 295;
+    QTest::newRow("in the last record") << qint64{-1} << 300;
+}
+
+void ShrinkingCatalogTest::repaint()
+{
+    QFETCH(qint64, size);
+    QFETCH(int, record);
+    ApplicationShell::setTitle(QStringLiteral("Veltrana"));
+    constexpr int records = 300; // more than the file reads at once
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("programm.DBF"));
+    QList<CatalogEntry> entries;
+    for (int i = 0; i < records; ++i) {
+        CatalogEntry entry;
+        entry.name = QStringLiteral("Programm %1").arg(i);
+        entries.append(entry);
+    }
+    writeCatalog(file, entries);
+    const qint64 openedSize = QFileInfo(file).size();
+    if (size < 0)
+        size = openedSize - 1 - catalogRecordLength() / 2;
+
+    CatalogTable table;
+    table.setDatabaseName(dir.path());
+    table.setFilter(QString());
+    table.open();
+    CatalogList list;
+    list.setTable(&table);
+    list.panel()->resize(380, 40);
+    auto* name = new DataLabel(list.panel());
+    name->setField(&table, CatalogColumn::Name);
+    name->setGeometry(4, 4, 300, 20);
+    list.resize(400, 300);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.repaint(); // the first rows read while the file is whole
+
+    QVERIFY(QFile::resize(file, size));
+    QStringList boxes;
+    const auto answer = [&](QWidget* box) {
+        boxes << static_cast<QMessageBox*>(box)->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    onNextModal(answer);
+    table.last();
+    list.repaint();
+    QTRY_COMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first(), QStringLiteral("%1: record %2 cannot be read: the file now has %3 "
+                                           "bytes, it had %4 when it was opened.")
+                                .arg(file)
+                                .arg(record)
+                                .arg(size)
+                                .arg(openedSize));
+
+    // Later repaints over the lost records, and over the first ones, bring no other box.
+    onNextModal(answer);
+    list.repaint();
+    table.first();
+    list.repaint();
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(table.text(0, CatalogColumn::Name), QStringLiteral("Programm 0"));
+    QCOMPARE(QFileInfo(file).size(), size); // nothing written
+}
+
+int main(int argc, char* argv[])
+{
+    VeltranaApplication app(argc, argv);
+    ShrinkingCatalogTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ShrinkingCatalogTest.moc"
