@@ -9,14 +9,14 @@ class GifFile;
 // the file is loaded, each further one at its animation step. It clips what it draws to the
 // logical screen, so memory stays small, but it steps through every pixel the compressed data
 // decodes to: one image of 65535 x 65535 pixels in a 3 MB file held the window for 20 s, and
-// a click waits for the image being decoded. Within this limit an image decodes in a fraction
-// of a second (bench/ui, GifPictureBench), so the window answers within one frame's decoding.
+// a click waits for the image being decoded. Within this limit an image decodes in about
+// 0.2 s at most (bench/ui, GifPictureBench), so the window answers within one image's decoding.
 class GifDecodingLimit
 {
 public:
-    // 8192 x 8192: more than any screen shows (8K is 7680 x 4320), and the largest picture
-    // that Qt's image reader agrees to allocate (256 MiB at 4 bytes a pixel).
-    static constexpr qint64 largestArea = qint64(8192) * 8192;
+    // 8192 x 4096: the largest picture that Qt's image reader agrees to allocate (its limit
+    // of 128 MiB at 4 bytes a pixel), which still holds a whole 8K screen (7680 x 4320).
+    static constexpr qint64 largestArea = qint64(8192) * 4096;
     // An image may reach past the logical screen, which the decoder cuts away, but by little:
     // it may decode to this many times the screen's area...
     static constexpr qint64 screenFactor = 4;

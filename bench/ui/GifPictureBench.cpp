@@ -3,7 +3,7 @@
 // How long the picture window's event loop is held by decoding one image of a GIF: the load of
 // the first image (a click on "Bild anzeigen" waits for it) and each further frame of an
 // animation (a click that closes the window waits for the frame being decoded). The worst
-// picture GifDecodingLimit lets through decodes 8192 x 8192 pixels in one image; a bomb it
+// picture GifDecodingLimit lets through decodes 8192 x 4096 pixels in one image; a bomb it
 // refuses is timed too, up to its refusal, and the check alone on a screenshot.
 #include "gifwriter/GifWriter.h"
 #include "picture/GifDecodingLimit.h"
@@ -24,8 +24,7 @@ namespace {
 const QByteArray& largestAllowed()
 {
     static const QByteArray data = [] {
-        const int side = 8192;
-        QByteArray gif = GifWriter::solid(QSize(side, side), 0x336699);
+        QByteArray gif = GifWriter::solid(QSize(8192, 4096), 0x336699);
         if (!GifDecodingLimit::allows(GifFile::read(gif)))
             throw std::logic_error("the largest picture should be allowed");
         return gif;

@@ -248,10 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
                          .data();
                  },
                  QSize(10, 10), 1000000, 1000000, true},
-        CostCase{"LargestScreen", [] { return QByteArray("GIF89a\0\x20\0\x20\0\0\0;", 14); },
-                 QSize(8192, 8192), 0, 0, true},
+        CostCase{"LargestScreen", [] { return QByteArray("GIF89a\0\x20\0\x10\0\0\0;", 14); },
+                 QSize(8192, 4096), 0, 0, true},
         CostCase{"ScreenLargerThanAnyShown",
-                 [] { return QByteArray("GIF89a\x01\x20\0\x20\0\0\0;", 14); }, QSize(8193, 8192), 0,
+                 [] { return QByteArray("GIF89a\0\x20\x01\x10\0\0\0;", 14); }, QSize(8192, 4097), 0,
                  0, false},
         // The decoder skips 4096 bytes after the end code, then reads codes again.
         CostCase{"ShortJunkAfterEndCode", [] { return endCodeThenJunk(16); }, QSize(8, 8), 64, 1,

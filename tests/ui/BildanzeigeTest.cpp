@@ -65,6 +65,7 @@ private Q_SLOTS:
     void pictureIsDrawnCentredUnstretched();
     void loadsTheLogicalScreen();
     void zeroLogicalScreen();
+    void largestScreenLoads();
     void animationPlaysWhileShown();
     void decodesWhatTheWriterWrote();
     void loadFailures_data();
@@ -214,6 +215,21 @@ void BildanzeigeTest::zeroLogicalScreen()
                         .data());
 
     QCOMPARE(GifPicture::load(path).size(), QSize(50, 35));
+}
+
+// The decoding limit's largest screen is one that Qt's reader still allocates.
+void BildanzeigeTest::largestScreenLoads()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ABC.gif"));
+    writeFile(path, GifWriter(QSize(8192, 4096), {0xffffff, 0x0000ff})
+                        .addFrame(QRect(8190, 4094, 2, 2), QByteArray(4, '\1'))
+                        .data());
+
+    const GifPicture picture = GifPicture::load(path);
+
+    QCOMPARE(picture.size(), QSize(8192, 4096));
+    QCOMPARE(picture.image().pixelColor(8191, 4095), QColor(Qt::blue));
 }
 
 // Many colours and more pixels than one code table holds: the writer's compression and the
