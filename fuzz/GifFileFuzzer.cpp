@@ -113,7 +113,11 @@ qint64 largestExpansion(QByteArrayView data)
     while (pos < data.size()) {
         const unsigned char introducer = byteAt(pos++);
         if (introducer == 0x21) {
+            // As the decoder reads them, these two have a first block even of length 0.
+            const bool fixedFirstBlock = byteAt(pos) == 0xf9 || byteAt(pos) == 0xff;
             ++pos;
+            if (fixedFirstBlock && pos < data.size())
+                pos += 1 + byteAt(pos);
         } else if (introducer == 0x2c) {
             if (pos + 10 > data.size())
                 return largest;

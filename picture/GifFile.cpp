@@ -12,6 +12,8 @@ constexpr qsizetype screenDescriptorSize = 7;  // width, height, flags, backgrou
 constexpr qsizetype imageDescriptorSize = 9;   // left, top, width, height, flags
 constexpr unsigned char imageSeparator = 0x2c; // ','
 constexpr unsigned char extensionIntroducer = 0x21;
+constexpr unsigned char graphicControlLabel = 0xf9;
+constexpr unsigned char applicationLabel = 0xff;
 constexpr unsigned char colourTableFlag = 0x80;
 
 // Reads forward through the data; every read reports whether the data held it.
@@ -259,7 +261,15 @@ GifFile GifFile::read(QByteArrayView data)
             if (complete)
                 ++file.m_imageCount;
         } else if (introducer == extensionIntroducer) {
-            complete = cursor.skip(1) && cursor.skipSubBlocks(); // label, then its data
+            // Qt's decoder reads the first block of these two as a fixed part, even when its
+            // length is 0, and the chain of sub-blocks after it: walked the same way here, or
+            // an image it decodes could lie beyond the end of what is read here.
+            const bool fixedFirstBlock =
+                cursor.has(2) &&
+                (cursor.byteAt(0) == graphicControlLabel || cursor.byteAt(0) == applicationLabel);
+            complete = cursor.skip(1) && // the label
+                       (!fixedFirstBlock || cursor.skip(1 + cursor.byteAt(0))) &&
+                       cursor.skipSubBlocks();
         } else {
             // The trailer, or a byte that starts no block; what follows is not read.
             break;

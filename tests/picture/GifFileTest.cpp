@@ -106,6 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CutInExtension", [] { return twoFrames().left(13 + 6 + 4); }, P::Truncated,
                  QSize(8, 8), 0},
         ReadCase{"NoTrailer", [] { return picture().chopped(1); }, P::None, QSize(100, 80), 1},
+        // Qt's decoder reads a zero length here as a block and goes on to the next length.
+        ReadCase{"ControlExtensionWithZeroLengthFirstBlock",
+                 [] {
+                     QByteArray data = picture();
+                     data.insert(imageStart, QByteArray("\x21\xf9\0\x04\0\0\0\0\0", 9));
+                     return data;
+                 },
+                 P::None, QSize(100, 80), 1},
         ReadCase{"UnknownBlockLeftToTheDecoder",
                  [] {
                      QByteArray data = picture();
@@ -253,6 +261,24 @@ INSTANTIATE_TEST_SUITE_P(
         CostCase{"ScreenLargerThanAnyShown",
                  [] { return QByteArray("GIF89a\0\x20\x01\x10\0\0\0;", 14); }, QSize(8192, 4097), 0,
                  0, false},
+        // An animation whose last image only a reader that walks the blocks as Qt does finds.
+        CostCase{"BehindZeroLengthControlBlock",
+                 [] {
+                     const QList<quint32> palette = {0, 0xffffff};
+                     const QByteArray frames =
+                         GifWriter(QSize(8, 8), palette)
+                             .addFrame(QRect(0, 0, 8, 8), QByteArray(64, '\1'))
+                             .addFrame(QRect(0, 0, 8, 8), QByteArray(64, '\0'))
+                             .data();
+                     const QByteArray bomb =
+                         GifWriter(QSize(8, 8), palette)
+                             .addMismatchedFrame(QRect(0, 0, 65535, 65535), QByteArray(4, '\1'))
+                             .data();
+                     constexpr qsizetype headerAndTable = 13 + 6;
+                     return frames.chopped(1) + QByteArray("\x21\xf9\0\x04\0\0\0\0\0", 9) +
+                            bomb.sliced(headerAndTable);
+                 },
+                 QSize(8, 8), qint64(65535) * 65535, 64, false},
         // The decoder skips 4096 bytes after the end code, then reads codes again.
         CostCase{"ShortJunkAfterEndCode", [] { return endCodeThenJunk(16); }, QSize(8, 8), 64, 1,
                  true},
