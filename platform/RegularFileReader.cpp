@@ -59,6 +59,11 @@ RegularFileReader::Contents RegularFileReader::read(const QString& path) const
         return {Status::NotRegularFile, {}};
     if (opened.st_size > m_maximumSize)
         return {Status::TooLarge, {}};
+    // A regular file after all: reads may wait for the medium as usual (some network and user
+    // file systems would otherwise answer "try again").
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return {};
 
     // The file may grow while it is read: one byte past the maximum is enough to tell.
     QByteArray data(static_cast<qsizetype>(opened.st_size), Qt::Uninitialized);

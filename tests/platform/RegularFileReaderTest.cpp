@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const QString& e) {
                      QFile file(e);
                      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                     ASSERT_TRUE(file.resize(qint64(1) << 40));
+                     ASSERT_TRUE(file.resize(qint64(3) << 29)); // 1.5 GiB
                  },
                  Status::TooLarge, ""},
         ReadCase{"Missing", [](const QString&) {}, Status::CannotOpen, ""},
