@@ -129,12 +129,27 @@ void gifFileSeeds(const QString& dir)
                   .data());
 }
 
+// The structure reader's seeds, and pictures that the limit refuses or that decode to many
+// pixels within it.
+void gifPictureSeeds(const QString& dir)
+{
+    gifFileSeeds(dir);
+    writeSeed(dir, QStringLiteral("declares_huge_image"),
+              GifWriter(QSize(64, 48), {0x000000, 0xffffff})
+                  .addMismatchedFrame(QRect(0, 0, 65535, 65535), QByteArray(16, '\1'))
+                  .data());
+    writeSeed(dir, QStringLiteral("decodes_past_its_size"),
+              GifWriter(QSize(16, 16), {0x000000, 0xffffff})
+                  .addMismatchedFrame(QRect(0, 0, 16, 16), QByteArray(100000, '\0'))
+                  .data());
+    writeSeed(dir, QStringLiteral("large_run"), GifWriter::solid(QSize(1024, 768), 0x808080));
+}
+
 // One entry per fuzz target that has seeds.
 const std::pair<const char*, std::function<void(const QString&)>> seeders[] = {
-    {"catalog", catalogSeeds},
-    {"filter", filterSeeds},
-    {"command_line", commandLineSeeds},
-    {"gif_file", gifFileSeeds},
+    {"catalog", catalogSeeds},          {"filter", filterSeeds},
+    {"command_line", commandLineSeeds}, {"gif_file", gifFileSeeds},
+    {"gif_picture", gifPictureSeeds},
 };
 
 } // namespace

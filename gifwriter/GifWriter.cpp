@@ -108,6 +108,12 @@ GifWriter& GifWriter::addFrame(const QRect& area, const QByteArray& indices, int
     return *this;
 }
 
+GifWriter& GifWriter::addMismatchedFrame(const QRect& area, const QByteArray& indices)
+{
+    m_frames.append({area, indices, 0});
+    return *this;
+}
+
 QByteArray GifWriter::data() const
 {
     int depth = 1; // bits per index, 2^depth table entries

@@ -18,6 +18,9 @@ public:
     // delay: hundredths of a second before the next frame. A file with delays is an animation
     // that repeats for ever.
     GifWriter& addFrame(const QRect& area, const QByteArray& indices, int delay = 0);
+    // A frame whose descriptor declares area while its data holds any number of indices:
+    // a file that has the decoder go through far more (or fewer) pixels than it shows.
+    GifWriter& addMismatchedFrame(const QRect& area, const QByteArray& indices);
 
     // The whole file; version "87a" or "89a" (89a when a frame carries a delay).
     QByteArray data() const;

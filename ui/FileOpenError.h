@@ -4,12 +4,21 @@
 
 #include <stdexcept>
 
-// A file that does not exist or cannot be read; the message names the file as the user knows it.
+// A file that does not exist or cannot be read, or one too large to be read at all; the
+// message names the file as the user knows it.
 class FileOpenError : public std::runtime_error
 {
 public:
-    explicit FileOpenError(const QString& path)
-        : std::runtime_error(
-              QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(path).toStdString())
+    enum class Reason { CannotOpen, TooLarge };
+
+    explicit FileOpenError(const QString& path, Reason reason = Reason::CannotOpen)
+        : std::runtime_error(messageFor(path, reason).toStdString())
     {}
+
+    static QString messageFor(const QString& path, Reason reason)
+    {
+        if (reason == Reason::TooLarge)
+            return QStringLiteral("Datei %1 ist zu groß").arg(path);
+        return QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(path);
+    }
 };

@@ -1,25 +1,42 @@
 #include "ui/GifPicture.h"
 
+#include "picture/GifDecodingLimit.h"
 #include "picture/GifFile.h"
+#include "platform/RegularFileReader.h"
 #include "ui/FileOpenError.h"
 #include "ui/InvalidGraphicError.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 
 GifPicture GifPicture::load(const QString& hostPath)
 {
-    QFile file(hostPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileOpenError(hostPath);
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileOpenError(hostPath);
+    return load(hostPath, RegularFileReader(maximumFileSize));
+}
 
+GifPicture GifPicture::load(const QString& hostPath, const RegularFileReader& reader)
+{
+    const RegularFileReader::Contents contents = reader.read(hostPath);
+    switch (contents.status) {
+    case RegularFileReader::Status::Read:
+        break;
+    case RegularFileReader::Status::TooLarge:
+        throw FileOpenError(hostPath, FileOpenError::Reason::TooLarge);
+    case RegularFileReader::Status::CannotOpen:
+    case RegularFileReader::Status::NotRegularFile:
+        throw FileOpenError(hostPath);
+    }
+    return fromData(contents.data, hostPath);
+}
+
+GifPicture GifPicture::fromData(const QByteArray& data, const QString& hostPath)
+{
     const GifFile gif = GifFile::read(data);
     if (gif.problem() != GifFile::Problem::None)
         throw InvalidGraphicError(gif.errorString());
+    if (!GifDecodingLimit::allows(gif))
+        throw InvalidGraphicError(
+            QStringLiteral("Datei %1 enthält ein zu großes Bild").arg(hostPath));
 
     QBuffer buffer;
     buffer.setData(data);

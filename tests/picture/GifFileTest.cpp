@@ -1,6 +1,7 @@
 #include "picture/GifFile.h"
 
 #include "gifwriter/GifWriter.h"
+#include "picture/GifDecodingLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CutInExtension", [] { return twoFrames().left(13 + 6 + 4); }, P::Truncated,
                  QSize(8, 8), 0},
         ReadCase{"NoTrailer", [] { return picture().chopped(1); }, P::None, QSize(100, 80), 1},
+        // Qt's decoder reads a zero length here as a block and goes on to the next length.
+        ReadCase{"ControlExtensionWithZeroLengthFirstBlock",
+                 [] {
+                     QByteArray data = picture();
+                     data.insert(imageStart, QByteArray("\x21\xf9\0\x04\0\0\0\0\0", 9));
+                     return data;
+                 },
+                 P::None, QSize(100, 80), 1},
         ReadCase{"UnknownBlockLeftToTheDecoder",
                  [] {
                      QByteArray data = picture();
@@ -129,5 +138,152 @@ TEST(GifFileRead, LargestLogicalScreen)
     EXPECT_EQ(gif.problem(), GifFile::Problem::None);
     EXPECT_EQ(gif.logicalScreenSize(), QSize(65535, 65535));
 }
+
+// An 8 x 8 picture by hand: one image whose data is a clear code, one pixel and the end code,
+// followed inside the image's data by junkBlocks full sub-blocks.
+QByteArray endCodeThenJunk(int junkBlocks)
+{
+    QByteArray data("GIF89a\x08\0\x08\0\x80\0\0", 13);
+    data.append("\0\0\0\xff\xff\xff", 6);
+    data.append(",\0\0\0\0\x08\0\x08\0\0\x02", 11);
+    data.append("\x02\x44\x01", 3); // 3-bit codes 4 (clear), 0, 5 (end)
+    for (int i = 0; i < junkBlocks; ++i)
+        data.append('\xff').append(QByteArray(255, '\x55'));
+    data.append("\0;", 2);
+    return data;
+}
+
+// Indices that fill the code table more than once, so that the writer sends clear codes.
+QByteArray varied(qsizetype count)
+{
+    QByteArray indices(count, '\0');
+    for (qsizetype i = 0; i < count; ++i)
+        indices[i] = static_cast<char>((i * i / 7 + i / 3) & 0xff);
+    return indices;
+}
+
+QList<quint32> greys()
+{
+    QList<quint32> palette;
+    for (quint32 i = 0; i < 256; ++i)
+        palette.append(i << 16 | i << 8 | i);
+    return palette;
+}
+
+struct CostCase
+{
+    const char* name;
+    std::function<QByteArray()> data;
+    QSize drawnScreen;
+    qint64 declaredArea;
+    qint64 pixels;
+    bool allowed;
+};
+
+class GifDecodingCost : public testing::TestWithParam<CostCase>
+{};
+
+TEST_P(GifDecodingCost, CountsPixelsAndAppliesTheLimit)
+{
+    const GifFile gif = GifFile::read(GetParam().data());
+    ASSERT_EQ(gif.problem(), GifFile::Problem::None);
+    EXPECT_EQ(GifDecodingLimit::drawnScreen(gif), GetParam().drawnScreen);
+    EXPECT_EQ(gif.largestDeclaredArea(), GetParam().declaredArea);
+    if (GetParam().pixels >= 0) {
+        EXPECT_EQ(gif.largestPixelCount(), GetParam().pixels);
+    }
+    EXPECT_EQ(GifDecodingLimit::allows(gif), GetParam().allowed);
+}
+
+constexpr qint64 huge = -1; // not compared: an upper bound far past the limit
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GifDecodingCost,
+    testing::Values(
+        CostCase{"Picture", picture, QSize(100, 80), 12, 12, true},
+        CostCase{"TwoFramesLargestCounts", twoFrames, QSize(8, 8), 64, 64, true},
+        // Long enough for the code table to fill and be cleared several times.
+        CostCase{"CodeTableRefilled",
+                 [] {
+                     return GifWriter(QSize(300, 300), greys())
+                         .addFrame(QRect(0, 0, 300, 300), varied(90000))
+                         .data();
+                 },
+                 QSize(300, 300), 90000, 90000, true},
+        CostCase{"LongRunsOfOneColour",
+                 [] { return GifWriter::solid(QSize(1000, 1000), 0xff0000); }, QSize(1000, 1000),
+                 1000000, 1000000, true},
+        CostCase{"ZeroScreenIsTheImagesExtent",
+                 [] {
+                     return GifWriter(QSize(0, 0), {0, 0xffffff})
+                         .addFrame(QRect(10, 5, 40, 30), QByteArray(1200, '\1'))
+                         .data();
+                 },
+                 QSize(50, 35), 1200, 1200, true},
+        CostCase{"ImageDeclaresFarMoreThanTheScreen",
+                 [] {
+                     return GifWriter(QSize(100, 80), {0, 0xffffff})
+                         .addMismatchedFrame(QRect(0, 0, 65535, 65535), QByteArray(4, '\1'))
+                         .data();
+                 },
+                 QSize(100, 80), qint64(65535) * 65535, 4, false},
+        // The decoder goes on past the declared rows for as long as the data lasts.
+        CostCase{"SmallImageDecodingManyPixels",
+                 [] {
+                     return GifWriter(QSize(16, 16), {0, 0xffffff})
+                         .addMismatchedFrame(QRect(0, 0, 16, 16), QByteArray(2000000, '\0'))
+                         .data();
+                 },
+                 QSize(16, 16), 256, 2000000, false},
+        CostCase{"FourTimesTheScreen",
+                 [] {
+                     return GifWriter(QSize(640, 480), {0, 0xffffff})
+                         .addMismatchedFrame(QRect(0, 0, 1280, 960), QByteArray(1228800, '\0'))
+                         .data();
+                 },
+                 QSize(640, 480), 1228800, 1228800, true},
+        CostCase{"MoreThanFourTimesTheScreen",
+                 [] {
+                     return GifWriter(QSize(640, 480), {0, 0xffffff})
+                         .addMismatchedFrame(QRect(0, 0, 1281, 960), QByteArray(1229760, '\0'))
+                         .data();
+                 },
+                 QSize(640, 480), 1229760, 1229760, false},
+        CostCase{"SmallScreenLargerImage",
+                 [] {
+                     return GifWriter(QSize(10, 10), {0, 0xffffff})
+                         .addFrame(QRect(0, 0, 1000, 1000), QByteArray(1000000, '\0'))
+                         .data();
+                 },
+                 QSize(10, 10), 1000000, 1000000, true},
+        CostCase{"LargestScreen", [] { return QByteArray("GIF89a\0\x20\0\x10\0\0\0;", 14); },
+                 QSize(8192, 4096), 0, 0, true},
+        CostCase{"ScreenLargerThanAnyShown",
+                 [] { return QByteArray("GIF89a\0\x20\x01\x10\0\0\0;", 14); }, QSize(8192, 4097), 0,
+                 0, false},
+        // An animation whose last image only a reader that walks the blocks as Qt does finds.
+        CostCase{"BehindZeroLengthControlBlock",
+                 [] {
+                     const QList<quint32> palette = {0, 0xffffff};
+                     const QByteArray frames =
+                         GifWriter(QSize(8, 8), palette)
+                             .addFrame(QRect(0, 0, 8, 8), QByteArray(64, '\1'))
+                             .addFrame(QRect(0, 0, 8, 8), QByteArray(64, '\0'))
+                             .data();
+                     const QByteArray bomb =
+                         GifWriter(QSize(8, 8), palette)
+                             .addMismatchedFrame(QRect(0, 0, 65535, 65535), QByteArray(4, '\1'))
+                             .data();
+                     constexpr qsizetype headerAndTable = 13 + 6;
+                     return frames.chopped(1) + QByteArray("\x21\xf9\0\x04\0\0\0\0\0", 9) +
+                            bomb.sliced(headerAndTable);
+                 },
+                 QSize(8, 8), qint64(65535) * 65535, 64, false},
+        // The decoder skips 4096 bytes after the end code, then reads codes again.
+        CostCase{"ShortJunkAfterEndCode", [] { return endCodeThenJunk(16); }, QSize(8, 8), 64, 1,
+                 true},
+        CostCase{"LongJunkAfterEndCode", [] { return endCodeThenJunk(17); }, QSize(8, 8), 64, huge,
+                 false}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,11 +45,11 @@ QImage filled(int width, int height, Qt::GlobalColor colour)
     return image;
 }
 
-using Bytes = std::function<QByteArray()>;
+using Make = std::function<void(const QString& path)>;
 
 } // namespace
 
-Q_DECLARE_METATYPE(Bytes)
+Q_DECLARE_METATYPE(Make)
 Q_DECLARE_METATYPE(ScreenCentring::Overhang)
 
 class PictureWindowTest : public QObject
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void pictureIsDrawnCentredUnstretched();
     void loadsTheLogicalScreen();
     void zeroLogicalScreen();
+    void largestScreenLoads();
     void animationPlaysWhileShown();
     void decodesWhatTheWriterWrote();
     void loadFailures_data();
@@ -220,6 +222,21 @@ void PictureWindowTest::zeroLogicalScreen()
     QCOMPARE(GifPicture::load(path).size(), QSize(50, 35));
 }
 
+// The decoding limit's largest screen is one that Qt's reader still allocates.
+void PictureWindowTest::largestScreenLoads()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ABC.gif"));
+    writeFile(path, GifWriter(QSize(8192, 4096), {0xffffff, 0x0000ff})
+                        .addFrame(QRect(8190, 4094, 2, 2), QByteArray(4, '\1'))
+                        .data());
+
+    const GifPicture picture = GifPicture::load(path);
+
+    QCOMPARE(picture.size(), QSize(8192, 4096));
+    QCOMPARE(picture.image().pixelColor(8191, 4095), QColor(Qt::blue));
+}
+
 // Many colours and more pixels than one code table holds: the writer's compression and the
 // decoder agree pixel for pixel.
 void PictureWindowTest::animationPlaysWhileShown()
@@ -293,36 +310,70 @@ void PictureWindowTest::decodesWhatTheWriterWrote()
 
 void PictureWindowTest::loadFailures_data()
 {
-    QTest::addColumn<Bytes>("content"); // null function: a folder of that name; empty: no file
+    QTest::addColumn<Make>("make"); // makes the entry at the path it is given
     QTest::addColumn<QString>("message");
 
+    const auto file = [](const QByteArray& data) {
+        return Make([data](const QString& path) { writeFile(path, data); });
+    };
     const QString openFailed = QStringLiteral("Datei <path> kann nicht geöffnet werden");
+    const QString tooLarge = QStringLiteral("Datei <path> enthält ein zu großes Bild");
     const QByteArray gif = GifWriter::solid(QSize(40, 30), 0x00ff00);
-    QTest::newRow("missing") << Bytes([] { return QByteArray(); }) << openFailed;
-    QTest::newRow("folder") << Bytes() << openFailed;
-    QTest::newRow("bitmap") << Bytes([] { return encoded(filled(4, 4, Qt::red), "BMP"); })
+    QTest::newRow("missing") << Make([](const QString&) {}) << openFailed;
+    QTest::newRow("folder") << Make([](const QString& path) { QVERIFY(QDir().mkdir(path)); })
+                            << openFailed;
+    // Opened as a file, either would hold the window for ever: no one writes to the FIFO, and
+    // the device never ends.
+    QTest::newRow("fifo") << Make([](const QString& path) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }) << openFailed;
+    QTest::newRow("link to a device") << Make([](const QString& path) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    }) << openFailed;
+    QTest::newRow("larger than the maximum") << Make([gif](const QString& path) {
+        QFile sparse(path);
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        QVERIFY(sparse.write(gif) == gif.size());
+        QVERIFY(sparse.resize(GifPicture::maximumFileSize + 1));
+    }) << QStringLiteral("Datei <path> ist zu groß");
+    QTest::newRow("bitmap") << file(encoded(filled(4, 4, Qt::red), "BMP"))
                             << QStringLiteral("Invalid GIF signature");
-    QTest::newRow("png") << Bytes([] { return encoded(filled(4, 4, Qt::red), "PNG"); })
+    QTest::newRow("png") << file(encoded(filled(4, 4, Qt::red), "PNG"))
                          << QStringLiteral("Invalid GIF signature");
-    QTest::newRow("empty file") << Bytes([] { return QByteArray("", 0); })
+    QTest::newRow("empty file") << file(QByteArray("", 0))
                                 << QStringLiteral("Invalid GIF signature");
-    QTest::newRow("truncated") << Bytes([gif] { return gif.left(gif.size() - 4); })
+    QTest::newRow("truncated") << file(gif.left(gif.size() - 4))
                                << QStringLiteral("Premature end of GIF data");
-    QTest::newRow("no image") << Bytes([gif] { return gif.left(13 + 6) + ';'; })
+    QTest::newRow("no image") << file(gif.left(13 + 6) + ';')
                               << QStringLiteral("Unable to read image data");
+    QTest::newRow("image declares 65535 x 65535")
+        << file(GifWriter(QSize(640, 480), {0, 0xffffff})
+                    .addMismatchedFrame(QRect(0, 0, 65535, 65535), QByteArray(4, '\1'))
+                    .data())
+        << tooLarge;
+    QTest::newRow("small image decodes to many pixels")
+        << file(GifWriter(QSize(16, 16), {0, 0xffffff})
+                    .addMismatchedFrame(QRect(0, 0, 16, 16), QByteArray(2000000, '\0'))
+                    .data())
+        << tooLarge;
+    // Each frame is decoded at its animation step: a late one is refused as well.
+    QTest::newRow("late frame of an animation")
+        << file(GifWriter(QSize(64, 64), {0, 0xffffff})
+                    .addFrame(QRect(0, 0, 64, 64), QByteArray(4096, '\1'), 10)
+                    .addFrame(QRect(0, 0, 64, 64), QByteArray(4096, '\0'), 10)
+                    .addMismatchedFrame(QRect(0, 0, 4096, 4096), QByteArray(4, '\1'))
+                    .data())
+        << tooLarge;
 }
 
 void PictureWindowTest::loadFailures()
 {
-    QFETCH(Bytes, content);
+    QFETCH(Make, make);
     QFETCH(QString, message);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ABC.gif"));
-    if (!content)
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ABC.gif")));
-    else if (const QByteArray data = content(); !data.isNull())
-        writeFile(path, data);
+    make(path);
 
     message.replace(QStringLiteral("<path>"), path);
     try {
