@@ -206,7 +206,7 @@ struct CatalogTable::Private
     void readRecords();
     // Appends the records [begin, end) to `into`; throws CatalogError for a damaged one.
     void readRecords(quint32 begin, quint32 end, Decoded& into) const;
-    void release(); // back to the closed state: nothing mapped, nothing held
+    void release(); // back to the closed state: nothing cached, nothing held
     void rebuildView();
     void resetToStart();
     const char* value(int viewPosition, CatalogColumn column) const;
