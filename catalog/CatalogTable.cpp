@@ -135,7 +135,7 @@ QString describeKind(const DbfFile::Field& f)
 }
 
 // NAME is 30 characters wide, so every record has this many bytes of it.
-constexpr int namePrefixBytes = 4;
+constexpr int namePrefixBytes = 2;
 
 // One of 32 bits for a folded byte at a position of NAME past its prefix.
 quint32 signatureBit(int position, quint8 folded)
@@ -173,10 +173,10 @@ struct CatalogTable::Private
     std::vector<qint16> system;
     std::vector<qint16> typ;
     std::vector<quint8> bits;
-    // The first bytes of each NAME, case-folded, one byte a lane: a key search compares these
-    // first and reads a record only when they agree, so a search of a million names scans a
-    // few megabytes instead of touching every record of the file.
-    std::vector<quint32> namePrefix;
+    // The first two bytes of each NAME, case-folded, one byte a lane: a key search compares
+    // these first and reads a record only when they agree, so a search of a million names scans
+    // a few megabytes instead of touching every record of the file.
+    std::vector<quint16> namePrefix;
     // The rest of each NAME as a set of (position, folded byte) pairs hashed into 32 bits,
     // blanks left out: a record can only match a key whose pairs are all in its set, so a
     // search for a name whose first bytes are common ("Programm 999998") still reads only a
@@ -198,7 +198,7 @@ struct CatalogTable::Private
         std::vector<qint16> system;
         std::vector<qint16> typ;
         std::vector<quint8> bits;
-        std::vector<quint32> namePrefix;
+        std::vector<quint16> namePrefix;
         std::vector<quint32> nameSignature;
         int active = 0;
     };
@@ -206,7 +206,7 @@ struct CatalogTable::Private
     void readRecords();
     // Appends the records [begin, end) to `into`; throws CatalogError for a damaged one.
     void readRecords(quint32 begin, quint32 end, Decoded& into) const;
-    void release(); // back to the closed state: nothing mapped, nothing held
+    void release(); // back to the closed state: nothing cached, nothing held
     void rebuildView();
     void resetToStart();
     const char* value(int viewPosition, CatalogColumn column) const;
@@ -321,7 +321,7 @@ void CatalogTable::Private::readRecords(quint32 begin, quint32 end, Decoded& int
             quint32 prefix = 0;
             for (int k = 0; k < namePrefixBytes; ++k)
                 prefix |= quint32{codePage->folded(static_cast<quint8>(n[k]))} << (8 * k);
-            into.namePrefix.push_back(prefix);
+            into.namePrefix.push_back(static_cast<quint16>(prefix));
             quint32 signature = 0;
             for (int k = namePrefixBytes, width = trimmedWidth(n, name.width); k < width; ++k) {
                 if (!isPad(n[k]))

@@ -54,10 +54,8 @@ public:
     // CatalogError the first time one does; from then on such records read as blanks, so
     // that a view repainted over them shows what was read instead of failing again and again.
     const char* record(quint32 slot) const;
-    // True once a record could not be read.
-    bool hasFailed() const { return m_failed; }
     // Copies `count` records from `first` on into `into` (count * recordLength() bytes) with
-    // one read, not through the mapping; throws CatalogError when the file cannot be read.
+    // one read, past the cache; throws CatalogError when the file cannot be read.
     void copyRecords(quint32 first, quint32 count, char* into) const;
     QStringList warnings() const { return m_warnings; }
 
