@@ -2,6 +2,8 @@
 #include "launch/CommandLineStarter.h"
 #include "launch/DiscPath.h"
 #include "launch/DiscPrograms.h"
+#include "launch/DosBoxLaunch.h"
+#include "launch/WineLaunch.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/DetachedProgramStarter.h"
 #include "platform/InOutError.h"
@@ -131,11 +133,16 @@ INSTANTIATE_TEST_SUITE_P(
 class RecordingStarter : public ProgramStarter
 {
 public:
-    void startProgram(const QString& program, const QStringList& arguments) override
+    void startProgram(const QString& program, const QStringList& arguments,
+                      const QStringList&) override
     {
         started << QStringLiteral("run ") + program + u'|' + arguments.join(u'|');
     }
-    void openDocument(const QString& file) override { started << QStringLiteral("open ") + file; }
+    void openDocument(const QString& file, const NoHandlerReport&) override
+    {
+        started << QStringLiteral("open ") + file;
+    }
+    QString programPath(const QString&) const override { return {}; }
     QStringList started;
 };
 
@@ -295,7 +302,7 @@ TEST(DetachedStart, LeavesNoZombieBehind)
     ASSERT_TRUE(childStates().isEmpty());
     DetachedProgramStarter starter;
 
-    starter.startProgram(QStringLiteral("/bin/true"), {});
+    starter.startProgram(QStringLiteral("/bin/true"), {}, {});
 
     // Wait until no child is left running; one that has ended but was never reaped stays.
     const QDeadlineTimer deadline(20000);
@@ -377,5 +384,93 @@ INSTANTIATE_TEST_SUITE_P(Folders, DescriptionFolder,
                                          FolderCase{"ShareLinksOut", "out", "", 3},
                                          FolderCase{"LinkWithinDisc", "folder", "within", 0}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// What DOSBox is told for each kind of disc and each end of the session.
+struct DosBoxCase
+{
+    const char* name;
+    DosBoxLaunch::DiscKind kind;
+    const char* disc;
+    const char* folder;
+    const char* command;
+    DosBoxLaunch::AtEnd atEnd;
+    const char* autoexec; // behind "[autoexec]"
+};
+
+class DosBoxConfiguration : public testing::TestWithParam<DosBoxCase>
+{};
+
+TEST_P(DosBoxConfiguration, MountsTheDiscAsDAndStartsTheInstaller)
+{
+    DosBoxLaunch launch(QStringLiteral("/home/u/.local/share/veltrana"));
+    launch.setDisc(GetParam().kind, QString::fromUtf8(GetParam().disc));
+    launch.setCurrentFolder(QString::fromUtf8(GetParam().folder));
+    launch.setCommand(QString::fromUtf8(GetParam().command));
+    launch.setTitle(QStringLiteral("Mühle"));
+    launch.setAtEnd(GetParam().atEnd);
+
+    const QByteArray config = launch.config();
+    EXPECT_EQ(config.mid(config.indexOf("[autoexec]\n") + 11).toStdString(), GetParam().autoexec);
+    EXPECT_EQ(launch.arguments(),
+              QStringList({QStringLiteral("-conf"),
+                           QStringLiteral("/home/u/.local/share/veltrana/dos/dosbox.conf")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Discs, DosBoxConfiguration,
+    testing::Values(
+        DosBoxCase{"Folder", DosBoxLaunch::DiscKind::Folder, "/media/cdrom", "\\PROGS\\ABC\\",
+                   "INSTALL.EXE", DosBoxLaunch::AtEnd::StayAtPrompt,
+                   "@echo off\nmount c \"/home/u/.local/share/veltrana/dos/c\"\n"
+                   "mount d \"/media/cdrom\" -t cdrom\nd:\ncd \\PROGS\\ABC\necho M\x81hle\n"
+                   "echo.\nINSTALL.EXE\n"},
+        DosBoxCase{"Image", DosBoxLaunch::DiscKind::Image, "/home/u/Meine CDs/Spiele 1995.iso",
+                   "\\", "SETUP.EXE /Q", DosBoxLaunch::AtEnd::StayAtPrompt,
+                   "@echo off\nmount c \"/home/u/.local/share/veltrana/dos/c\"\n"
+                   "imgmount d \"/home/u/Meine CDs/Spiele 1995.iso\" -t iso\nd:\ncd \\\n"
+                   "echo M\x81hle\necho.\nSETUP.EXE /Q\n"},
+        DosBoxCase{"ExitAfterwards", DosBoxLaunch::DiscKind::Folder, "/media/cdrom", "DOS",
+                   "INSTALL.COM", DosBoxLaunch::AtEnd::Exit,
+                   "@echo off\nmount c \"/home/u/.local/share/veltrana/dos/c\"\n"
+                   "mount d \"/media/cdrom\" -t cdrom\nd:\ncd \\DOS\necho M\x81hle\n"
+                   "echo.\nINSTALL.COM\nexit\n"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Drive C: and the Wine prefix are the user's alone; what exists already is left as it is.
+TEST(PrivateFolders, AreMadeForTheUserOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("share")));
+    const QFile::Permissions before =
+        QFileInfo(dir.filePath(QStringLiteral("share"))).permissions();
+    const QString data = dir.filePath(QStringLiteral("share/veltrana"));
+    QString failed;
+
+    ASSERT_TRUE(DosBoxLaunch(data).prepare(&failed));
+    ASSERT_TRUE(WineLaunch(data).prepare(dir.filePath(QStringLiteral("disc")), &failed));
+
+    const auto userOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                          QFile::WriteUser | QFile::ExeUser;
+    for (const char* made : {"share/veltrana", "share/veltrana/dos", "share/veltrana/dos/c",
+                             "share/veltrana/wine", "share/veltrana/wine/dosdevices"})
+        EXPECT_EQ(QFileInfo(dir.filePath(QString::fromLatin1(made))).permissions(), userOnly)
+            << made;
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("share"))).permissions(), before);
+    EXPECT_EQ(QFileInfo(data + QStringLiteral("/wine/dosdevices/d:")).symLinkTarget(),
+              dir.filePath(QStringLiteral("disc")));
+
+    // A second disc takes drive D: over; a file where C: should be is reported.
+    ASSERT_TRUE(WineLaunch(data).prepare(dir.filePath(QStringLiteral("other")), &failed));
+    EXPECT_EQ(QFileInfo(data + QStringLiteral("/wine/dosdevices/d:")).symLinkTarget(),
+              dir.filePath(QStringLiteral("other")));
+    const QString blocked = dir.filePath(QStringLiteral("blocked"));
+    QFile file(blocked + QStringLiteral("/dos"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(DosBoxLaunch(blocked).prepare(&failed));
+    EXPECT_EQ(failed, blocked + QStringLiteral("/dos/c"));
+}
 
 } // namespace
