@@ -124,7 +124,9 @@ QByteArray DosBoxLaunch::config() const
     text += mountCommand(m_discKind, m_discPath) + '\n';
     text += "d:\n";
     text += "cd \\" + folder + '\n';
-    // DOSBox 0.74 builds its window caption itself; the entry's name heads the screen.
+    // DOSBox 0.74 builds its window caption itself; the entry's name heads the screen
+    // instead, cleared of DOSBox's greeting and the mount messages.
+    text += "cls\n";
     text += "echo " + titleLine(m_title) + '\n';
     text += "echo.\n";
     text += QFile::encodeName(m_command) + '\n';

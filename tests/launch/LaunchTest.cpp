@@ -311,6 +311,52 @@ TEST(DetachedStart, LeavesNoZombieBehind)
     EXPECT_EQ(childStates(), QList<char>());
 }
 
+// The desktop's opener runs while the event loop goes on; its exit code 3 (no program for the
+// type) is reported afterwards, any other end is not. A program started with additions to the
+// environment finds them there.
+TEST(DetachedStart, OpenerWithoutHandlerIsReportedLater)
+{
+    int argc = 1;
+    char name[] = "launch_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\ncase \"$1\" in *.hlp) exit 3;; esac\nexit 0\n");
+    opener.close();
+    ASSERT_TRUE(opener.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    DetachedProgramStarter starter;
+    QStringList reported;
+    const QString written = bin.filePath(QStringLiteral("prefix"));
+
+    starter.openDocument(QStringLiteral("/disc/share/Texte/A.txt"),
+                         [&] { reported << QStringLiteral("A.txt"); });
+    starter.openDocument(QStringLiteral("/disc/share/Texte/B.hlp"),
+                         [&] { reported << QStringLiteral("B.hlp"); });
+    starter.startProgram(QStringLiteral("/bin/sh"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("printf %s \"$WINEPREFIX\" > \"$1\""),
+                          QStringLiteral("sh"), written},
+                         {QStringLiteral("WINEPREFIX=/home/u/.local/share/veltrana/wine")});
+    EXPECT_EQ(reported, QStringList()); // nothing is waited for
+
+    // Until the openers have ended and been reaped, which reports them.
+    const QDeadlineTimer deadline(20000);
+    while ((!childStates().isEmpty() || !QFileInfo::exists(written)) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    qputenv("PATH", path);
+
+    EXPECT_EQ(reported, QStringList{QStringLiteral("B.hlp")});
+    QFile prefix(written);
+    ASSERT_TRUE(prefix.open(QIODevice::ReadOnly));
+    EXPECT_EQ(prefix.readAll(), QByteArray("/home/u/.local/share/veltrana/wine"));
+}
+
 // Enters the folder it is handed without changing the process's current directory.
 class RecordingCurrentDirectory : public CurrentDirectory
 {
@@ -422,17 +468,17 @@ INSTANTIATE_TEST_SUITE_P(
         DosBoxCase{"Folder", DosBoxLaunch::DiscKind::Folder, "/media/cdrom", "\\PROGS\\ABC\\",
                    "INSTALL.EXE", DosBoxLaunch::AtEnd::StayAtPrompt,
                    "@echo off\nmount c \"/home/u/.local/share/veltrana/dos/c\"\n"
-                   "mount d \"/media/cdrom\" -t cdrom\nd:\ncd \\PROGS\\ABC\necho M\x81hle\n"
+                   "mount d \"/media/cdrom\" -t cdrom\nd:\ncd \\PROGS\\ABC\ncls\necho M\x81hle\n"
                    "echo.\nINSTALL.EXE\n"},
         DosBoxCase{"Image", DosBoxLaunch::DiscKind::Image, "/home/u/Meine CDs/Spiele 1995.iso",
                    "\\", "SETUP.EXE /Q", DosBoxLaunch::AtEnd::StayAtPrompt,
                    "@echo off\nmount c \"/home/u/.local/share/veltrana/dos/c\"\n"
                    "imgmount d \"/home/u/Meine CDs/Spiele 1995.iso\" -t iso\nd:\ncd \\\n"
-                   "echo M\x81hle\necho.\nSETUP.EXE /Q\n"},
+                   "cls\necho M\x81hle\necho.\nSETUP.EXE /Q\n"},
         DosBoxCase{"ExitAfterwards", DosBoxLaunch::DiscKind::Folder, "/media/cdrom", "DOS",
                    "INSTALL.COM", DosBoxLaunch::AtEnd::Exit,
                    "@echo off\nmount c \"/home/u/.local/share/veltrana/dos/c\"\n"
-                   "mount d \"/media/cdrom\" -t cdrom\nd:\ncd \\DOS\necho M\x81hle\n"
+                   "mount d \"/media/cdrom\" -t cdrom\nd:\ncd \\DOS\ncls\necho M\x81hle\n"
                    "echo.\nINSTALL.COM\nexit\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
