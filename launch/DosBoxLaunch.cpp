@@ -9,16 +9,26 @@
 
 namespace {
 
+// Each value is one line of the configuration: a line break in a catalog's PFAD or NAME must
+// not add a command of its own (a mount of the host's folders, for one).
+QString oneLine(QString text)
+{
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u' ';
+    return text;
+}
+
 QByteArray quoted(const QString& hostPath)
 {
-    return '"' + QFile::encodeName(hostPath) + '"';
+    return '"' + QFile::encodeName(oneLine(hostPath)) + '"';
 }
 
 // The title for the DOS screen: in code page 437, with the characters that the DOS shell
 // would take as redirection or as a variable made harmless.
 QByteArray titleLine(const QString& title)
 {
-    QString text = title;
+    QString text = oneLine(title);
     for (const char16_t c : {u'<', u'>', u'|'})
         text.replace(QChar(c), u' ');
     text.replace(u'%', QStringLiteral("%%"));
@@ -101,7 +111,7 @@ QByteArray DosBoxLaunch::mountCommand(DiscKind kind, const QString& hostPath)
 
 QByteArray DosBoxLaunch::config() const
 {
-    QByteArray folder = QFile::encodeName(m_currentFolder);
+    QByteArray folder = QFile::encodeName(oneLine(m_currentFolder));
     while (folder.startsWith('\\'))
         folder.remove(0, 1);
     while (folder.endsWith('\\'))
@@ -129,7 +139,7 @@ QByteArray DosBoxLaunch::config() const
     text += "cls\n";
     text += "echo " + titleLine(m_title) + '\n';
     text += "echo.\n";
-    text += QFile::encodeName(m_command) + '\n';
+    text += QFile::encodeName(oneLine(m_command)) + '\n';
     if (m_atEnd == AtEnd::Exit)
         text += "exit\n";
     return text;

@@ -349,6 +349,7 @@ TEST(DetachedStart, OpenerWithoutHandlerIsReportedLater)
     while ((!childStates().isEmpty() || !QFileInfo::exists(written)) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the openers' objects
     qputenv("PATH", path);
 
     EXPECT_EQ(reported, QStringList{QStringLiteral("B.hlp")});
@@ -479,7 +480,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "INSTALL.COM", DosBoxLaunch::AtEnd::Exit,
                    "@echo off\nmount c \"/home/u/.local/share/veltrana/dos/c\"\n"
                    "mount d \"/media/cdrom\" -t cdrom\nd:\ncd \\DOS\ncls\necho M\x81hle\n"
-                   "echo.\nINSTALL.COM\nexit\n"}),
+                   "echo.\nINSTALL.COM\nexit\n"},
+        // A line break in the catalog's values adds no command of its own.
+        DosBoxCase{"LineBreaks", DosBoxLaunch::DiscKind::Folder, "/media/cd\nrom", "A\r\nB",
+                   "SETUP.EXE\nmount e /", DosBoxLaunch::AtEnd::StayAtPrompt,
+                   "@echo off\nmount c \"/home/u/.local/share/veltrana/dos/c\"\n"
+                   "mount d \"/media/cd rom\" -t cdrom\nd:\ncd \\A  B\ncls\necho M\x81hle\n"
+                   "echo.\nSETUP.EXE mount e /\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Drive C: and the Wine prefix are the user's alone; what exists already is left as it is.
