@@ -107,11 +107,6 @@ void DiscContent::startInstaller()
 
 // ---- Description texts and the installers of the old systems ----
 
-DescriptionWindow* DiscContent::descriptionWindow() const
-{
-    return m_descriptionWindow;
-}
-
 QString DiscContent::dosBoxMissingNotice()
 {
     return QStringLiteral(
@@ -141,12 +136,9 @@ void DiscContent::openInOpener(ProgramStarter& starter, const QString& file)
 void DiscContent::showDescription(const QString& file)
 {
     QFile in(file);
-    QByteArray bytes;
-    if (in.open(QIODevice::ReadOnly))
-        bytes = in.readAll();
-    else
+    if (!in.open(QIODevice::ReadOnly))
         throw FileOpenError(file);
-    const TextDecoder decoded(bytes, m_table->codePageName());
+    const TextDecoder decoded(in.readAll(), m_table->codePageName());
     auto* window = new DescriptionWindow(m_parentWindow);
     window->setWindowTitle(m_name.asString());
     if (decoded.isText())
@@ -156,6 +148,5 @@ void DiscContent::showDescription(const QString& file)
     ProgramStarter* starter = &m_environment.programStarter;
     QObject::connect(window, &DescriptionWindow::openerRequested, window,
                      [starter, file] { openInOpener(*starter, file); });
-    m_descriptionWindow = window;
     window->show();
 }

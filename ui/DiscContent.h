@@ -7,7 +7,6 @@
 #include <QString>
 
 class CatalogTable;
-class DescriptionWindow;
 class PictureWindow;
 class ProgramStarter;
 class QWidget;
@@ -46,8 +45,6 @@ public:
 
     // The window the description windows belong to; the main window hands itself in.
     void setParentWindow(QWidget* window) { m_parentWindow = window; }
-    // The description window opened last, while it is open.
-    DescriptionWindow* descriptionWindow() const;
 
     static QString dosBoxMissingNotice();
     static QString wineMissingNotice();
@@ -67,5 +64,4 @@ private:
     CatalogField m_name;   // NAME: the description window's title, DOSBox's heading
     CatalogField m_system; // SYSTEM: 1 DOS, 2 and 3 Windows
     QPointer<QWidget> m_parentWindow;
-    QPointer<DescriptionWindow> m_descriptionWindow;
 };
