@@ -267,7 +267,18 @@ QByteArray description(const CatalogEntry& entry)
         for (const QString& line : lines)
             box += QStringLiteral("│ ") + line.leftJustified(width) + QStringLiteral(" │\r\n");
         box += u'└' + QString(width + 2, u'─') + u'┘' + QStringLiteral("\r\n\r\n");
-        return DosInstallerWriter::cp437(box + entry.beschr + QStringLiteral("\r\n")) + '\x1a';
+        // Hard line breaks, as a DOS editor wrote them.
+        QString text;
+        QString line;
+        for (const QString& word : entry.beschr.split(u' ')) {
+            if (!line.isEmpty() && line.size() + 1 + word.size() > 72) {
+                text += line + QStringLiteral("\r\n");
+                line.clear();
+            }
+            line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        }
+        text += line + QStringLiteral("\r\n");
+        return DosInstallerWriter::cp437(box + text) + '\x1a';
     }
     if (entry.verz == QLatin1String("BUEROKAS")) {
         // Latin-1 and Windows-1252 agree on every character but the euro sign here.

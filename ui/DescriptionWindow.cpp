@@ -30,7 +30,9 @@ DescriptionWindow::DescriptionWindow(QWidget* parent)
     m_text->setReadOnly(true);
     // Read-only text takes the keyboard's selection keys too (Shift+arrows, Ctrl+A, Ctrl+C).
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Texts written for the DOS screen hold lines of up to 80 columns, which the window's width
+    // keeps whole; longer lines (a paragraph on one line) wrap at its edge.
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     m_findLine = new QLineEdit(this);
