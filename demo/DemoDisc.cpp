@@ -1,5 +1,6 @@
 // Writes the demo disc: its catalog, screenshots, description texts and installers.
 #include "dbasewriter/CatalogFixture.h"
+#include "doswriter/DosInstallerWriter.h"
 #include "gifwriter/GifWriter.h"
 
 #include <QDir>
@@ -27,6 +28,7 @@ struct DemoEntry
     int height;
     const char* text; // extension of the description text, or nullptr
     bool installer;   // a script in PROGS\<VERZ> that runs here; otherwise no installer
+                      // (DOS entries always get a DOS installer)
 };
 
 // Invented entries; every category, platform and the Top 10 mark occur.
@@ -250,6 +252,58 @@ QByteArray installerScript(const QString& name)
            " (Demo): es wird nichts installiert.'\n";
 }
 
+// The description as the old discs hold it: most in UTF-8; the DOS file manager's in code page
+// 437 with a box of line characters, the office cash book's in Windows-1252, both with CR LF
+// and the DOS end-of-file mark.
+QByteArray description(const CatalogEntry& entry)
+{
+    if (entry.verz == QLatin1String("DATEIMAN")) {
+        const QStringList lines = {entry.name + u' ' + entry.version,
+                                   QStringLiteral("von ") + entry.autor};
+        qsizetype width = 0;
+        for (const QString& line : lines)
+            width = std::max(width, line.size());
+        QString box = u'┌' + QString(width + 2, u'─') + u'┐' + QStringLiteral("\r\n");
+        for (const QString& line : lines)
+            box += QStringLiteral("│ ") + line.leftJustified(width) + QStringLiteral(" │\r\n");
+        box += u'└' + QString(width + 2, u'─') + u'┘' + QStringLiteral("\r\n\r\n");
+        // Hard line breaks, as a DOS editor wrote them.
+        QString text;
+        QString line;
+        for (const QString& word : entry.beschr.split(u' ')) {
+            if (!line.isEmpty() && line.size() + 1 + word.size() > 72) {
+                text += line + QStringLiteral("\r\n");
+                line.clear();
+            }
+            line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        }
+        text += line + QStringLiteral("\r\n");
+        return DosInstallerWriter::cp437(box + text) + '\x1a';
+    }
+    if (entry.verz == QLatin1String("BUEROKAS")) {
+        // Latin-1 and Windows-1252 agree on every character but the euro sign here.
+        const QString text = entry.name + QStringLiteral("\r\nvon ") + entry.autor +
+                             QStringLiteral("\r\n\r\n") + entry.beschr +
+                             QStringLiteral("\r\nPreis: 20 € für einen Platz.\r\n");
+        QByteArray bytes;
+        for (const QChar c : text)
+            bytes.append(c == u'€' ? '\x80' : char(c.unicode()));
+        return bytes + '\x1a';
+    }
+    return (entry.name + u'\n' + entry.autor + u'\n' + u'\n' + entry.beschr + u'\n').toUtf8();
+}
+
+// A DOS entry's installer: a real DOS program, which copies INSTALL.DAT from the disc to
+// C:\<VERZ>\INSTALL.TXT.
+void writeDosInstaller(const QDir& disc, const QString& folder, const CatalogEntry& entry)
+{
+    writeFile(disc.filePath(folder + QStringLiteral("/INSTALL.COM")),
+              DosInstallerWriter::program(entry.verz, entry.name));
+    writeFile(disc.filePath(folder + QStringLiteral("/INSTALL.DAT")),
+              DosInstallerWriter::cp437(entry.name + u' ' + entry.version +
+                                        QStringLiteral(" (Demo), installiert von der CD\r\n")));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -279,7 +333,14 @@ int main(int argc, char* argv[])
             entry.typ = e.typ;
             entry.setup = true;
             entry.top = e.top;
-            if (e.installer) {
+            if (e.system == 1) {
+                const QString folder = QStringLiteral("PROGS/") + entry.verz;
+                if (!disc.mkpath(folder))
+                    throw std::runtime_error("cannot make " + folder.toStdString());
+                writeDosInstaller(disc, folder, entry);
+                entry.pfad =
+                    QStringLiteral("\\PROGS\\") + entry.verz + QStringLiteral("\\INSTALL.COM");
+            } else if (e.installer) {
                 const QString folder = QStringLiteral("PROGS/") + entry.verz;
                 if (!disc.mkpath(folder))
                     throw std::runtime_error("cannot make " + folder.toStdString());
@@ -304,8 +365,7 @@ int main(int argc, char* argv[])
             if (e.text)
                 writeFile(disc.filePath(QStringLiteral("share/Texte/") + entry.verz +
                                         QString::fromUtf8(e.text)),
-                          (entry.name + u'\n' + entry.autor + u'\n' + u'\n' + entry.beschr + u'\n')
-                              .toUtf8());
+                          description(entry));
         }
         writeCatalog(disc.filePath(QStringLiteral("programm.DBF")), catalog);
     } catch (const std::exception& e) {

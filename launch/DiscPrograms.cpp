@@ -1,8 +1,11 @@
 #include "launch/DiscPrograms.h"
 
+#include "launch/CommandLine.h"
 #include "launch/CommandLineStarter.h"
 #include "launch/DiscPath.h"
+#include "launch/DosBoxLaunch.h"
 #include "launch/HostFileStarter.h"
+#include "launch/WineLaunch.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/InOutError.h"
 #include "platform/ProgramStarter.h"
@@ -36,17 +39,82 @@ void DiscPrograms::startInstaller(const QString& pfad) const
 
 void DiscPrograms::openDescription(const QString& verz) const
 {
+    const QString file = findDescription(verz);
+    // The desktop's opener stands in for the old viewers, one per kind of file.
+    if (!file.isEmpty())
+        m_starter->openDocument(file, {});
+}
+
+QString DiscPrograms::findDescription(const QString& verz) const
+{
     const QString letter = m_disc.driveLetter();
     const QString basePath = DiscPath::descriptionBasePath(letter, verz);
     enterFolder(DiscPath::textsDirectory(letter));
     for (const QString& extension : DiscPath::descriptionExtensions()) {
         const QString file = basePath + extension;
-        if (m_disc.fileExists(file)) {
-            // The desktop's opener stands in for the old viewers, one per kind of file.
-            m_starter->openDocument(m_disc.hostPath(file));
-            return;
-        }
+        if (m_disc.fileExists(file))
+            return m_disc.hostPath(file);
     }
+    return {};
+}
+
+// ---- Installers of the old systems: DOSBox and Wine ----
+
+DiscPrograms::InstallerStart DiscPrograms::startInstaller(const Installer& installer,
+                                                          QString* failedPath) const
+{
+    const QString letter = m_disc.driveLetter();
+    enterFolder(DiscPath::installerDirectory(letter, installer.pfad));
+    const CommandLine line(DiscPath::installerPath(letter, installer.pfad));
+    const QString hostFile = m_disc.hostPath(line.program());
+    if (hostFile.isEmpty() || !QFileInfo(hostFile).isFile())
+        return InstallerStart::NoProgram; // like the old starter, nothing is reported
+    const bool oldSystem = installer.system >= 1 && installer.system <= 3;
+    if (!oldSystem || HostFileStarter::runsHere(hostFile)) {
+        HostFileStarter(*m_starter).start(hostFile, line.arguments());
+        return InstallerStart::Started;
+    }
+    return startOldSystemInstaller(installer, line, failedPath);
+}
+
+DiscPrograms::InstallerStart DiscPrograms::startOldSystemInstaller(const Installer& installer,
+                                                                   const CommandLine& line,
+                                                                   QString* failedPath) const
+{
+    // The program as the catalog names it ("E:\PROGS\ABC\SETUP.EXE" on the disc's own drive
+    // letter); in DOSBox and Wine the disc is D:.
+    const QString onDisc = line.program().mid(m_disc.driveLetter().size() + 1);
+    const QString argumentText = line.argumentText();
+    if (installer.system == 1) {
+        const QString dosbox = m_starter->programPath(QStringLiteral("dosbox"));
+        if (dosbox.isEmpty())
+            return InstallerStart::DosBoxMissing;
+        const qsizetype cut = std::max(onDisc.lastIndexOf(u'\\'), onDisc.lastIndexOf(u':'));
+        DosBoxLaunch launch(installer.dataFolder);
+        launch.setDisc(DosBoxLaunch::DiscKind::Folder, m_disc.rootFolder());
+        launch.setCurrentFolder(onDisc.left(cut + 1));
+        launch.setCommand(argumentText.isEmpty() ? onDisc.mid(cut + 1)
+                                                 : onDisc.mid(cut + 1) + u' ' + argumentText);
+        launch.setTitle(installer.name);
+        if (!launch.prepare(failedPath))
+            return InstallerStart::NoDataFolder;
+        m_starter->startProgram(dosbox, launch.arguments(), {});
+        return InstallerStart::Started;
+    }
+    const QString wine = m_starter->programPath(QStringLiteral("wine"));
+    if (wine.isEmpty())
+        return InstallerStart::WineMissing;
+    const WineLaunch launch(installer.dataFolder);
+    if (!launch.prepare(m_disc.rootFolder(), failedPath))
+        return InstallerStart::NoDataFolder;
+    // Without a folder, PFAD names a file in the folder made current: the disc's root.
+    QString fromRoot = onDisc;
+    while (fromRoot.startsWith(u'\\'))
+        fromRoot.remove(0, 1);
+    QStringList arguments{QStringLiteral("D:\\") + fromRoot};
+    arguments += line.arguments();
+    m_starter->startProgram(wine, arguments, launch.environment());
+    return InstallerStart::Started;
 }
 
 void DiscPrograms::enterFolder(const QString& discFolder) const

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class CommandLine;
 class CurrentDirectory;
 class ProgramStarter;
 
@@ -16,10 +17,30 @@ class DiscPrograms
 public:
     DiscPrograms(const Disc& disc, ProgramStarter& starter, CurrentDirectory& currentDirectory);
 
+    // An entry's installer as the catalog names it, for the system it was written for.
+    struct Installer
+    {
+        QString pfad;
+        int system = 0;     // SYSTEM: 1 DOS, 2 Windows 3.1, 3 Windows 95/98, others
+        QString name;       // NAME: heads the DOS session
+        QString dataFolder; // the program's own data folder ($XDG_DATA_HOME/veltrana)
+    };
+    enum class InstallerStart { Started, NoProgram, DosBoxMissing, WineMissing, NoDataFolder };
+
     // Both throw InOutError when the installer's folder cannot be entered; nothing is started
     // then. A folder that leads out of the disc fails as a missing one.
     void startEngineInstaller() const;
     void startInstaller(const QString& pfad) const;
+    // As startInstaller(pfad), for the installer's system: a program that runs here starts
+    // directly; a DOS installer runs in DOSBox, a Windows one in Wine (each found on PATH),
+    // with the disc as drive D: and the installer's folder current there; anything else goes
+    // to the desktop's opener. Says what happened; with NoDataFolder, `failedPath` names the
+    // folder or file of the data folder that could not be made.
+    InstallerStart startInstaller(const Installer& installer, QString* failedPath) const;
+
+    // Makes the texts folder current (throws InOutError when it cannot be entered) and returns
+    // the host path of the first description file that exists, or an empty string.
+    QString findDescription(const QString& verz) const;
 
     // Makes the texts folder current (throws InOutError when it cannot be entered) and hands
     // the first description file that exists (a plain text, a help file or a word-processor
@@ -27,6 +48,8 @@ public:
     void openDescription(const QString& verz) const;
 
 private:
+    InstallerStart startOldSystemInstaller(const Installer& installer, const CommandLine& line,
+                                           QString* failedPath) const;
     void enterFolder(const QString& discFolder) const;
     static QString parentFolder(const QString& discFolder);
 

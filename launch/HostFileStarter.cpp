@@ -23,6 +23,11 @@ bool isRunnableHere(const QFileInfo& info)
 }
 } // namespace
 
+bool HostFileStarter::runsHere(const QString& hostFile)
+{
+    return isRunnableHere(QFileInfo(hostFile));
+}
+
 HostFileStarter::HostFileStarter(ProgramStarter& starter)
     : m_starter(&starter)
 {}
@@ -32,8 +37,8 @@ void HostFileStarter::start(const QString& hostFile, const QStringList& argument
     const QFileInfo info(hostFile);
     if (hostFile.isEmpty() || !info.isFile())
         return; // nothing to start; like the old starter, nothing is reported
-    if (isRunnableHere(info))
-        m_starter->startProgram(hostFile, arguments);
+    if (runsHere(hostFile))
+        m_starter->startProgram(hostFile, arguments, {});
     else
-        m_starter->openDocument(hostFile);
+        m_starter->openDocument(hostFile, {});
 }

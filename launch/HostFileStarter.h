@@ -16,6 +16,9 @@ public:
     // Does nothing when the path names no file.
     void start(const QString& hostFile, const QStringList& arguments = {}) const;
 
+    // True for a file that runs on this system: executable, and an ELF image or a "#!" script.
+    static bool runsHere(const QString& hostFile);
+
 private:
     ProgramStarter* m_starter;
 };

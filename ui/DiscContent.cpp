@@ -1,20 +1,29 @@
 #include "ui/DiscContent.h"
 
 #include "catalog/CatalogTable.h"
+#include "catalog/TextDecoder.h"
 #include "launch/DiscPath.h"
 #include "launch/DiscPrograms.h"
+#include "platform/ProgramStarter.h"
 #include "ui/ApplicationShell.h"
 #include "ui/CatalogStartup.h"
+#include "ui/DescriptionWindow.h"
 #include "ui/FileOpenError.h"
 #include "ui/GifPicture.h"
 #include "ui/MessageDialog.h"
 #include "ui/PictureWindow.h"
 #include "ui/ScreenCentring.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 DiscContent::DiscContent(const Environment& environment, CatalogTable& table)
     : m_environment(environment)
     , m_folder(table, CatalogColumn::Verz)
     , m_installerPath(table, CatalogColumn::Pfad)
+    , m_table(&table)
+    , m_name(table, CatalogColumn::Name)
+    , m_system(table, CatalogColumn::System)
 {}
 
 PictureWindow* DiscContent::pictureWindow() const
@@ -54,17 +63,90 @@ void DiscContent::showScreenshot()
 
 void DiscContent::openDescription()
 {
-    DiscPrograms(m_environment.disc, m_environment.programStarter, m_environment.currentDirectory)
-        .openDescription(m_folder.asString());
+    const QString file = DiscPrograms(m_environment.disc, m_environment.programStarter,
+                                      m_environment.currentDirectory)
+                             .findDescription(m_folder.asString());
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0)
+        showDescription(file);
+    else
+        openInOpener(m_environment.programStarter, file); // stands in for the old viewers
 }
 
 void DiscContent::startInstaller()
 {
+    DiscPrograms::InstallerStart result = DiscPrograms::InstallerStart::Started;
+    QString failedPath;
     try {
-        DiscPrograms(m_environment.disc, m_environment.programStarter,
-                     m_environment.currentDirectory)
-            .startInstaller(m_installerPath.asString());
+        result = DiscPrograms(m_environment.disc, m_environment.programStarter,
+                              m_environment.currentDirectory)
+                     .startInstaller({m_installerPath.asString(), m_system.asInteger(),
+                                      m_name.asString(), m_environment.dataFolder},
+                                     &failedPath);
     } catch (...) {
         MessageDialog::showError(CatalogStartup::notFoundNotice(), MessageDialog::Buttons::Ok);
+        return;
     }
+    switch (result) {
+    case DiscPrograms::InstallerStart::Started:
+    case DiscPrograms::InstallerStart::NoProgram:
+        return;
+    case DiscPrograms::InstallerStart::DosBoxMissing:
+        MessageDialog::showError(dosBoxMissingNotice(), MessageDialog::Buttons::Ok);
+        return;
+    case DiscPrograms::InstallerStart::WineMissing:
+        MessageDialog::showError(wineMissingNotice(), MessageDialog::Buttons::Ok);
+        return;
+    case DiscPrograms::InstallerStart::NoDataFolder:
+        MessageDialog::showError(failedPath + QStringLiteral(" kann nicht angelegt werden."),
+                                 MessageDialog::Buttons::Ok);
+        return;
+    }
+}
+
+// ---- Description texts and the installers of the old systems ----
+
+QString DiscContent::dosBoxMissingNotice()
+{
+    return QStringLiteral(
+        "Für DOS-Programme wird DOSBox gebraucht. Bitte das Paket dosbox installieren.");
+}
+
+QString DiscContent::wineMissingNotice()
+{
+    return QStringLiteral(
+        "Für Windows-Programme wird Wine gebraucht. Bitte das Paket wine installieren.");
+}
+
+QString DiscContent::noHandlerNotice(const QString& file)
+{
+    return QStringLiteral("Für Dateien vom Typ .%1 ist kein Programm eingerichtet.")
+        .arg(QFileInfo(file).suffix());
+}
+
+void DiscContent::openInOpener(ProgramStarter& starter, const QString& file)
+{
+    // The report comes later, when the opener has ended; it needs nothing of this object.
+    starter.openDocument(file, [file] {
+        MessageDialog::showError(noHandlerNotice(file), MessageDialog::Buttons::Ok);
+    });
+}
+
+void DiscContent::showDescription(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        throw FileOpenError(file);
+    const TextDecoder decoded(in.readAll(), m_table->codePageName());
+    auto* window = new DescriptionWindow(m_parentWindow);
+    window->setWindowTitle(m_name.asString());
+    if (decoded.isText())
+        window->setText(decoded.text());
+    else
+        window->setNotText();
+    ProgramStarter* starter = &m_environment.programStarter;
+    QObject::connect(window, &DescriptionWindow::openerRequested, window,
+                     [starter, file] { openInOpener(*starter, file); });
+    window->show();
 }

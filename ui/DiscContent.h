@@ -8,6 +8,8 @@
 
 class CatalogTable;
 class PictureWindow;
+class ProgramStarter;
+class QWidget;
 
 // What the disc holds for the current entry of the catalog: its screenshot, shown in the
 // picture window, its description text and its installer, handed to other programs. Each
@@ -32,11 +34,21 @@ public:
     // the picture cannot be loaded. Nothing happens without a picture window.
     void showScreenshot();
     // Makes the texts folder current (throws InOutError when it cannot be entered) and opens
-    // the first description file that exists: a text, a help file, a word-processor document.
+    // the first description file that exists: a text in a description window of the program
+    // (a child of the parent window), a help file or a word-processor document in the
+    // desktop's opener, with a message when the desktop has no program for its type.
     void openDescription();
-    // Starts the installer from its folder; "Programm wurde nicht gefunden!" in a message box
-    // when the folder cannot be entered. Never throws.
+    // Starts the installer from its folder: DOS installers in DOSBox, Windows ones in Wine,
+    // with a message naming the package to install when that is missing; "Programm wurde
+    // nicht gefunden!" in a message box when the folder cannot be entered. Never throws.
     void startInstaller();
+
+    // The window the description windows belong to; the main window hands itself in.
+    void setParentWindow(QWidget* window) { m_parentWindow = window; }
+
+    static QString dosBoxMissingNotice();
+    static QString wineMissingNotice();
+    static QString noHandlerNotice(const QString& file);
 
 private:
     Environment m_environment;
@@ -44,4 +56,12 @@ private:
     CatalogField m_installerPath; // PFAD
     QString m_driveLetter;
     QPointer<PictureWindow> m_pictureWindow;
+
+    // What the description window and the installers of the old systems need besides.
+    static void openInOpener(ProgramStarter& starter, const QString& file);
+    void showDescription(const QString& file);
+    CatalogTable* m_table;
+    CatalogField m_name;   // NAME: the description window's title, DOSBox's heading
+    CatalogField m_system; // SYSTEM: 1 DOS, 2 and 3 Windows
+    QPointer<QWidget> m_parentWindow;
 };

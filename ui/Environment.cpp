@@ -1,5 +1,7 @@
 #include "ui/Environment.h"
 
+#include <QStandardPaths>
+
 Environment Environment::ofExecutable(const QString& executablePath, ProgramStarter& starter,
                                       CurrentDirectory& currentDirectory)
 {
@@ -13,4 +15,11 @@ Environment Environment::ofDiscFolder(const QString& folder, ProgramStarter& sta
 {
     const QString directory = folder.endsWith(u'/') ? folder : folder + u'/';
     return Environment{Disc(folder.left(1), folder), directory, starter, currentDirectory};
+}
+
+QString Environment::defaultDataFolder()
+{
+    // $XDG_DATA_HOME, or ~/.local/share without it.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/veltrana");
 }

@@ -17,6 +17,10 @@ struct Environment
     QString catalogDirectory; // ends in '/'
     ProgramStarter& programStarter;
     CurrentDirectory& currentDirectory;
+    // The program's own data ($XDG_DATA_HOME/veltrana): the DOS drive C: and the Wine prefix.
+    QString dataFolder = defaultDataFolder();
+
+    static QString defaultDataFolder();
 
     // The disc and catalog of a program that runs from the disc: both are the executable's
     // folder, and the drive letter is the first character of its path.

@@ -159,6 +159,7 @@ MainWindow::MainWindow(const Environment& environment, QWidget* parent)
     , m_environment(environment)
     , m_discContent(environment, m_table)
 {
+    m_discContent.setParentWindow(this);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Veltrana"));
     setWindowIcon(discIcon());

@@ -90,8 +90,9 @@ QString catalogDirectory()
 class NoStarter : public ProgramStarter
 {
 public:
-    void startProgram(const QString&, const QStringList&) override {}
-    void openDocument(const QString&) override {}
+    void startProgram(const QString&, const QStringList&, const QStringList&) override {}
+    void openDocument(const QString&, const NoHandlerReport&) override {}
+    QString programPath(const QString&) const override { return {}; }
 };
 
 std::unique_ptr<MainWindow> openWindow()

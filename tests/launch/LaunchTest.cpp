@@ -2,6 +2,8 @@
 #include "launch/CommandLineStarter.h"
 #include "launch/DiscPath.h"
 #include "launch/DiscPrograms.h"
+#include "launch/DosBoxLaunch.h"
+#include "launch/WineLaunch.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/DetachedProgramStarter.h"
 #include "platform/InOutError.h"
@@ -131,11 +133,16 @@ INSTANTIATE_TEST_SUITE_P(
 class RecordingStarter : public ProgramStarter
 {
 public:
-    void startProgram(const QString& program, const QStringList& arguments) override
+    void startProgram(const QString& program, const QStringList& arguments,
+                      const QStringList&) override
     {
         started << QStringLiteral("run ") + program + u'|' + arguments.join(u'|');
     }
-    void openDocument(const QString& file) override { started << QStringLiteral("open ") + file; }
+    void openDocument(const QString& file, const NoHandlerReport&) override
+    {
+        started << QStringLiteral("open ") + file;
+    }
+    QString programPath(const QString&) const override { return {}; }
     QStringList started;
 };
 
@@ -295,13 +302,60 @@ TEST(DetachedStart, LeavesNoZombieBehind)
     ASSERT_TRUE(childStates().isEmpty());
     DetachedProgramStarter starter;
 
-    starter.startProgram(QStringLiteral("/bin/true"), {});
+    starter.startProgram(QStringLiteral("/bin/true"), {}, {});
 
     // Wait until no child is left running; one that has ended but was never reaped stays.
     const QDeadlineTimer deadline(20000);
     while (childStates().size() > childStates().count('Z') && !deadline.hasExpired())
         QThread::msleep(10);
     EXPECT_EQ(childStates(), QList<char>());
+}
+
+// The desktop's opener runs while the event loop goes on; its exit code 3 (no program for the
+// type) is reported afterwards, any other end is not. A program started with additions to the
+// environment finds them there.
+TEST(DetachedStart, OpenerWithoutHandlerIsReportedLater)
+{
+    int argc = 1;
+    char name[] = "launch_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\ncase \"$1\" in *.hlp) exit 3;; esac\nexit 0\n");
+    opener.close();
+    ASSERT_TRUE(opener.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    DetachedProgramStarter starter;
+    QStringList reported;
+    const QString written = bin.filePath(QStringLiteral("prefix"));
+
+    starter.openDocument(QStringLiteral("/disc/share/Texte/A.txt"),
+                         [&] { reported << QStringLiteral("A.txt"); });
+    starter.openDocument(QStringLiteral("/disc/share/Texte/B.hlp"),
+                         [&] { reported << QStringLiteral("B.hlp"); });
+    starter.startProgram(QStringLiteral("/bin/sh"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("printf %s \"$WINEPREFIX\" > \"$1\""),
+                          QStringLiteral("sh"), written},
+                         {QStringLiteral("WINEPREFIX=/home/u/.local/share/veltrana/wine")});
+    EXPECT_EQ(reported, QStringList()); // nothing is waited for
+
+    // Until the openers have ended and been reaped, which reports them.
+    const QDeadlineTimer deadline(20000);
+    while ((!childStates().isEmpty() || !QFileInfo::exists(written)) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the openers' objects
+    qputenv("PATH", path);
+
+    EXPECT_EQ(reported, QStringList{QStringLiteral("B.hlp")});
+    QFile prefix(written);
+    ASSERT_TRUE(prefix.open(QIODevice::ReadOnly));
+    EXPECT_EQ(prefix.readAll(), QByteArray("/home/u/.local/share/veltrana/wine"));
 }
 
 // Enters the folder it is handed without changing the process's current directory.
@@ -377,5 +431,99 @@ INSTANTIATE_TEST_SUITE_P(Folders, DescriptionFolder,
                                          FolderCase{"ShareLinksOut", "out", "", 3},
                                          FolderCase{"LinkWithinDisc", "folder", "within", 0}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// What DOSBox is told for each kind of disc and each end of the session.
+struct DosBoxCase
+{
+    const char* name;
+    DosBoxLaunch::DiscKind kind;
+    const char* disc;
+    const char* folder;
+    const char* command;
+    DosBoxLaunch::AtEnd atEnd;
+    const char* autoexec; // behind "[autoexec]"
+};
+
+class DosBoxConfiguration : public testing::TestWithParam<DosBoxCase>
+{};
+
+TEST_P(DosBoxConfiguration, MountsTheDiscAsDAndStartsTheInstaller)
+{
+    DosBoxLaunch launch(QStringLiteral("/home/u/.local/share/veltrana"));
+    launch.setDisc(GetParam().kind, QString::fromUtf8(GetParam().disc));
+    launch.setCurrentFolder(QString::fromUtf8(GetParam().folder));
+    launch.setCommand(QString::fromUtf8(GetParam().command));
+    launch.setTitle(QStringLiteral("Mühle"));
+    launch.setAtEnd(GetParam().atEnd);
+
+    const QByteArray config = launch.config();
+    EXPECT_EQ(config.mid(config.indexOf("[autoexec]\n") + 11).toStdString(), GetParam().autoexec);
+    EXPECT_EQ(launch.arguments(),
+              QStringList({QStringLiteral("-conf"),
+                           QStringLiteral("/home/u/.local/share/veltrana/dos/dosbox.conf")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Discs, DosBoxConfiguration,
+    testing::Values(
+        DosBoxCase{"Folder", DosBoxLaunch::DiscKind::Folder, "/media/cdrom", "\\PROGS\\ABC\\",
+                   "INSTALL.EXE", DosBoxLaunch::AtEnd::StayAtPrompt,
+                   "@echo off\nmount c \"/home/u/.local/share/veltrana/dos/c\"\n"
+                   "mount d \"/media/cdrom\" -t cdrom\nd:\ncd \\PROGS\\ABC\ncls\necho M\x81hle\n"
+                   "echo.\nINSTALL.EXE\n"},
+        DosBoxCase{"Image", DosBoxLaunch::DiscKind::Image, "/home/u/Meine CDs/Spiele 1995.iso",
+                   "\\", "SETUP.EXE /Q", DosBoxLaunch::AtEnd::StayAtPrompt,
+                   "@echo off\nmount c \"/home/u/.local/share/veltrana/dos/c\"\n"
+                   "imgmount d \"/home/u/Meine CDs/Spiele 1995.iso\" -t iso\nd:\ncd \\\n"
+                   "cls\necho M\x81hle\necho.\nSETUP.EXE /Q\n"},
+        DosBoxCase{"ExitAfterwards", DosBoxLaunch::DiscKind::Folder, "/media/cdrom", "DOS",
+                   "INSTALL.COM", DosBoxLaunch::AtEnd::Exit,
+                   "@echo off\nmount c \"/home/u/.local/share/veltrana/dos/c\"\n"
+                   "mount d \"/media/cdrom\" -t cdrom\nd:\ncd \\DOS\ncls\necho M\x81hle\n"
+                   "echo.\nINSTALL.COM\nexit\n"},
+        // A line break in the catalog's values adds no command of its own.
+        DosBoxCase{"LineBreaks", DosBoxLaunch::DiscKind::Folder, "/media/cd\nrom", "A\r\nB",
+                   "SETUP.EXE\nmount e /", DosBoxLaunch::AtEnd::StayAtPrompt,
+                   "@echo off\nmount c \"/home/u/.local/share/veltrana/dos/c\"\n"
+                   "mount d \"/media/cd rom\" -t cdrom\nd:\ncd \\A  B\ncls\necho M\x81hle\n"
+                   "echo.\nSETUP.EXE mount e /\n"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Drive C: and the Wine prefix are the user's alone; what exists already is left as it is.
+TEST(PrivateFolders, AreMadeForTheUserOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("share")));
+    const QFile::Permissions before =
+        QFileInfo(dir.filePath(QStringLiteral("share"))).permissions();
+    const QString data = dir.filePath(QStringLiteral("share/veltrana"));
+    QString failed;
+
+    ASSERT_TRUE(DosBoxLaunch(data).prepare(&failed));
+    ASSERT_TRUE(WineLaunch(data).prepare(dir.filePath(QStringLiteral("disc")), &failed));
+
+    const auto userOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                          QFile::WriteUser | QFile::ExeUser;
+    for (const char* made : {"share/veltrana", "share/veltrana/dos", "share/veltrana/dos/c",
+                             "share/veltrana/wine", "share/veltrana/wine/dosdevices"})
+        EXPECT_EQ(QFileInfo(dir.filePath(QString::fromLatin1(made))).permissions(), userOnly)
+            << made;
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("share"))).permissions(), before);
+    EXPECT_EQ(QFileInfo(data + QStringLiteral("/wine/dosdevices/d:")).symLinkTarget(),
+              dir.filePath(QStringLiteral("disc")));
+
+    // A second disc takes drive D: over; a file where C: should be is reported.
+    ASSERT_TRUE(WineLaunch(data).prepare(dir.filePath(QStringLiteral("other")), &failed));
+    EXPECT_EQ(QFileInfo(data + QStringLiteral("/wine/dosdevices/d:")).symLinkTarget(),
+              dir.filePath(QStringLiteral("other")));
+    const QString blocked = dir.filePath(QStringLiteral("blocked"));
+    QFile file(blocked + QStringLiteral("/dos"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(DosBoxLaunch(blocked).prepare(&failed));
+    EXPECT_EQ(failed, blocked + QStringLiteral("/dos/c"));
+}
 
 } // namespace

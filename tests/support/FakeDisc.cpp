@@ -14,7 +14,9 @@ QString FakeDisc::executable() const
 
 Environment FakeDisc::environment(ProgramStarter& starter, CurrentDirectory& currentDirectory) const
 {
-    return Environment::ofExecutable(executable(), starter, currentDirectory);
+    Environment environment = Environment::ofExecutable(executable(), starter, currentDirectory);
+    environment.dataFolder = data.path() + QStringLiteral("/veltrana");
+    return environment;
 }
 
 QString FakeDisc::root() const
@@ -73,5 +75,6 @@ QStringList FakeDisc::onDisc(QStringList lines) const
 {
     lines.replaceInStrings(root(), QStringLiteral("<disc>"));
     lines.replaceInStrings(dir.path(), QStringLiteral("<disc>"));
+    lines.replaceInStrings(data.path(), QStringLiteral("<data>"));
     return lines;
 }

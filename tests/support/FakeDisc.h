@@ -13,6 +13,8 @@
 struct FakeDisc
 {
     QTemporaryDir dir;
+    // The program's own data folder, off the disc.
+    QTemporaryDir data;
 
     QString executable() const;
     Environment environment(ProgramStarter& starter, CurrentDirectory& currentDirectory) const;
@@ -29,6 +31,6 @@ struct FakeDisc
     void add(const QString& relative, const QByteArray& content = "text") const;
     void addScreenshot(const QString& verz, const QSize& size, quint32 rgb = 0xff0000) const;
 
-    // Host paths on the disc written as "<disc>/...".
+    // Host paths on the disc written as "<disc>/...", in the data folder as "<data>/...".
     QStringList onDisc(QStringList lines) const;
 };

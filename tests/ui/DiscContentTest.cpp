@@ -7,6 +7,7 @@
 #include "tests/support/OffscreenScreen.h"
 #include "tests/support/UnexpectedWarnings.h"
 #include "ui/ApplicationShell.h"
+#include "ui/DescriptionWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/PictureWindow.h"
 #include "ui/widgets/CatalogList.h"
@@ -15,14 +16,21 @@
 #include "ui/widgets/MultiRowTabControl.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <memory>
@@ -66,6 +74,19 @@ struct DiscWindow : MainWindowFixture
         disc.addScreenshot(verz, size, rgb);
     }
     QStringList onDisc(const QStringList& lines) const { return disc.onDisc(lines); }
+    // The commands of DOSBox's configuration, with the disc and data folders as "<disc>" and
+    // "<data>"; empty when none was written.
+    QByteArray autoexec() const
+    {
+        QFile file(disc.data.filePath(QStringLiteral("veltrana/dos/dosbox.conf")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray text = file.readAll();
+        text = text.mid(text.indexOf("[autoexec]\n") + 11);
+        text.replace(QFile::encodeName(root()), "<disc>");
+        text.replace(QFile::encodeName(disc.data.path()), "<data>");
+        return text;
+    }
     // The current directory relative to the disc, "-" when it is elsewhere.
     QString currentFolder() const
     {
@@ -75,6 +96,20 @@ struct DiscWindow : MainWindowFixture
         if (current.startsWith(root() + u'/'))
             return current.mid(root().size() + 1);
         return QStringLiteral("-");
+    }
+    // The description window opened last: "title|text", empty when none is open.
+    DescriptionWindow* descriptionWindow() const
+    {
+        const QList<DescriptionWindow*> windows = form->findChildren<DescriptionWindow*>();
+        for (DescriptionWindow* window : windows)
+            if (window->isVisible())
+                return window;
+        return nullptr;
+    }
+    QString shownDescription() const
+    {
+        const DescriptionWindow* window = descriptionWindow();
+        return window ? window->windowTitle() + u'|' + window->text() : QString();
     }
     QString bildClickError()
     {
@@ -110,6 +145,10 @@ private Q_SLOTS:
     void pictureWindowIsModal();
     void textClick_data();
     void textClick();
+    void descriptionIsDecoded_data();
+    void descriptionIsDecoded();
+    void openerWithoutHandler();
+    void descriptionWindow();
     void textClickWithoutTextsFolder_data();
     void textClickWithoutTextsFolder();
     void installieren_data();
@@ -251,30 +290,35 @@ void DiscContentTest::textClick_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("verz");
     QTest::addColumn<QStringList>("started");
+    QTest::addColumn<QString>("shown"); // the description window's "title|text"
     QTest::addColumn<QString>("folder");
 
     const QString texts = QStringLiteral("share/Texte/");
+    const QString none;
     QTest::newRow("txt before hlp and wri")
         << QStringList{texts + "ABC.wri", texts + "ABC.hlp", texts + "ABC.txt"} << "ABC"
-        << QStringList{"open <disc>/share/Texte/ABC.txt"} << "share/Texte";
+        << QStringList() << "Alpha|text"
+        << "share/Texte";
     QTest::newRow("hlp before wri")
         << QStringList{texts + "ABC.wri", texts + "ABC.hlp"} << "ABC"
-        << QStringList{"open <disc>/share/Texte/ABC.hlp"} << "share/Texte";
+        << QStringList{"open <disc>/share/Texte/ABC.hlp"} << none << "share/Texte";
     QTest::newRow("only wri") << QStringList{texts + "ABC.wri"} << "ABC"
-                              << QStringList{"open <disc>/share/Texte/ABC.wri"} << "share/Texte";
+                              << QStringList{"open <disc>/share/Texte/ABC.wri"} << none
+                              << "share/Texte";
     QTest::newRow("folder named ABC.txt")
         << QStringList{texts + "ABC.txt/", texts + "ABC.wri"} << "ABC"
-        << QStringList{"open <disc>/share/Texte/ABC.wri"} << "share/Texte";
+        << QStringList{"open <disc>/share/Texte/ABC.wri"} << none << "share/Texte";
     QTest::newRow("blank in VERZ")
-        << QStringList{texts + "A B.txt"} << "A B" << QStringList{"open <disc>/share/Texte/A B.txt"}
+        << QStringList{texts + "A B.txt"} << "A B" << QStringList() << "Alpha|text"
         << "share/Texte";
-    QTest::newRow("empty VERZ") << QStringList{texts + ".txt"} << ""
-                                << QStringList{"open <disc>/share/Texte/.txt"} << "share/Texte";
+    QTest::newRow("empty VERZ") << QStringList{texts + ".txt"} << "" << QStringList()
+                                << "Alpha|text"
+                                << "share/Texte";
     QTest::newRow("other letter case")
-        << QStringList{"SHARE/TEXTE/abc.TXT"} << "ABC"
-        << QStringList{"open <disc>/SHARE/TEXTE/abc.TXT"} << "SHARE/TEXTE";
+        << QStringList{"SHARE/TEXTE/abc.TXT"} << "ABC" << QStringList() << "Alpha|text"
+        << "SHARE/TEXTE";
     QTest::newRow("none") << QStringList{texts + "ABC.doc", texts + "ABCD.txt"} << "ABC"
-                          << QStringList() << "share/Texte";
+                          << QStringList() << none << "share/Texte";
 }
 
 void DiscContentTest::textClick()
@@ -282,6 +326,7 @@ void DiscContentTest::textClick()
     QFETCH(QStringList, files);
     QFETCH(QString, verz);
     QFETCH(QStringList, started);
+    QFETCH(QString, shown);
     QFETCH(QString, folder);
 
     DiscWindow disc({entry(QStringLiteral("Alpha"), verz)});
@@ -291,7 +336,118 @@ void DiscContentTest::textClick()
     disc.form->TextClick();
 
     QCOMPARE(disc.started(), started);
+    QCOMPARE(disc.shownDescription(), shown);
     QCOMPARE(disc.currentFolder(), folder);
+}
+
+// A description's bytes as its system wrote them, shown as characters; a file that is no text
+// shows a note.
+void DiscContentTest::descriptionIsDecoded_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("DOS") << QByteArray("\xda\xc4\xbf\r\n\xb3\x81\xb3\r\n\xc0\xc4\xd9\r\n\x1a")
+                         << "┌─┐\n│ü│\n└─┘\n";
+    QTest::newRow("Windows") << QByteArray("Gr\xfc\xdf\x65 \x80\r\n") << "Grüße €\n";
+    QTest::newRow("not text") << QByteArray("MZ\0\0\0\0\x01", 7)
+                              << DescriptionWindow::notTextNote();
+}
+
+void DiscContentTest::descriptionIsDecoded()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+
+    DiscWindow disc({entry(QStringLiteral("Mühle"), QStringLiteral("MUEHLE"))});
+    disc.add(QStringLiteral("share/Texte/MUEHLE.txt"), bytes);
+
+    disc.form->TextClick();
+
+    QCOMPARE(disc.shownDescription(), QStringLiteral("Mühle|") + shown);
+}
+
+// The window's button hands the file to the desktop's opener; when that has no program for
+// the type, a message names the type. Help files and documents say so the same way.
+void DiscContentTest::openerWithoutHandler()
+{
+    DiscWindow disc({entry(QStringLiteral("Alpha"), QStringLiteral("ABC")),
+                     entry(QStringLiteral("Beta"), QStringLiteral("BETA"))});
+    disc.add(QStringLiteral("share/Texte/ABC.txt"));
+    disc.add(QStringLiteral("share/Texte/BETA.hlp"));
+    disc.starter.openerHasNoHandler = true;
+    ModalWatch watch;
+
+    disc.form->TextClick();
+    QTest::mouseClick(control<QPushButton>(*disc.descriptionWindow(), "Oeffnen"), Qt::LeftButton);
+    disc.select(1);
+    disc.form->TextClick();
+
+    QCOMPARE(disc.started(),
+             (QStringList{"open <disc>/share/Texte/ABC.txt", "open <disc>/share/Texte/BETA.hlp"}));
+    QCOMPARE(watch.seen,
+             (QStringList{"Fehler|Für Dateien vom Typ .txt ist kein Programm eingerichtet.|OK",
+                          "Fehler|Für Dateien vom Typ .hlp ist kein Programm eingerichtet.|OK"}));
+}
+
+// The description window: titled with the entry's name, read-only in a fixed-width font wide
+// enough for 80 columns; Ctrl+F finds, Ctrl+A and Ctrl+C copy, the button opens the file in
+// the desktop's opener, Escape closes it.
+void DiscContentTest::descriptionWindow()
+{
+    DiscWindow disc({entry(QStringLiteral("Mühle"), QStringLiteral("MUEHLE"))});
+    disc.add(QStringLiteral("share/Texte/MUEHLE.txt"),
+             "Erste Zeile\r\nZweite Zeile mit Wort\r\nDritte Zeile mit Wort\r\n");
+    const QString text =
+        QStringLiteral("Erste Zeile\nZweite Zeile mit Wort\nDritte Zeile mit Wort\n");
+
+    disc.form->TextClick();
+
+    DescriptionWindow* window = disc.descriptionWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Mühle"));
+    auto* view = control<QPlainTextEdit>(*window, "Text");
+    QVERIFY(view->isReadOnly());
+    QVERIFY(QFontInfo(view->font()).fixedPitch());
+    QVERIFY(view->viewport()->width() >=
+            QFontMetrics(view->font()).horizontalAdvance(QString(80, u'M')));
+    QTest::keyClicks(view, QStringLiteral("xy"));
+    QCOMPARE(window->text(), text);
+
+    // Find: the next place each time, from the top again after the last.
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    auto* findLine = control<QLineEdit>(*window, "Suchen");
+    QVERIFY(findLine->isVisible());
+    QTRY_VERIFY(findLine->hasFocus());
+    QTest::keyClicks(findLine, QStringLiteral("Wort"));
+    QStringList found;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(findLine, Qt::Key_Return);
+        const QTextCursor cursor = view->textCursor();
+        found << QStringLiteral("%1:%2").arg(cursor.blockNumber()).arg(cursor.selectedText());
+    }
+    QCOMPARE(found, (QStringList{"1:Wort", "2:Wort", "1:Wort"}));
+    QVERIFY(window->isVisible()); // Return finds; it does not close the window
+    findLine->clear();
+    QTest::keyClicks(findLine, QStringLiteral("Dame"));
+    QTest::keyClick(findLine, Qt::Key_Return);
+    QVERIFY(control<QLabel>(*window, "Suchergebnis")->isVisible());
+    QCOMPARE(view->textCursor().selectedText(), QString());
+
+    // Select all and copy.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+
+    QTest::mouseClick(control<QPushButton>(*window, "Oeffnen"), Qt::LeftButton);
+    QCOMPARE(disc.started(), QStringList{"open <disc>/share/Texte/MUEHLE.txt"});
+
+    QPointer<DescriptionWindow> closing = window;
+    QTest::keyClick(view, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QTRY_VERIFY(!closing); // and gone
 }
 
 void DiscContentTest::textClickWithoutTextsFolder_data()
@@ -328,41 +484,115 @@ void DiscContentTest::textClickWithoutTextsFolder()
 
 void DiscContentTest::installieren_data()
 {
+    QTest::addColumn<int>("system");
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("pfad");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("installed");
     QTest::addColumn<QStringList>("started");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QStringList>("seen");
+    QTest::addColumn<QByteArray>("autoexec"); // DOSBox's, behind "[autoexec]"; "" for none
 
     const QStringList none;
-    QTest::newRow("script") << QStringList{"PROGS/ABC/setup.sh"} << "\\PROGS\\ABC\\setup.sh"
-                            << QStringList{"<disc>/PROGS/ABC/setup.sh||<disc>/PROGS/ABC"}
-                            << "PROGS/ABC" << none;
-    QTest::newRow("old system's installer")
-        << QStringList{"PROGS/ABC/SETUP.EXE"} << "\\PROGS\\ABC\\SETUP.EXE"
-        << QStringList{"open <disc>/PROGS/ABC/SETUP.EXE"} << "PROGS/ABC" << none;
-    QTest::newRow("PFAD without a folder") << QStringList{"SETUP.EXE"} << "SETUP.EXE"
-                                           << QStringList{"open <disc>/SETUP.EXE"} << "." << none;
+    const QStringList both{"dosbox", "wine"};
+    const QString dosbox = QStringLiteral("/usr/bin/dosbox|-conf <data>/veltrana/dos/dosbox.conf|");
+    const QString wine = QStringLiteral("/usr/bin/wine|");
+    const QString prefix = QStringLiteral("|WINEPREFIX=<data>/veltrana/wine");
+    const QByteArray mounts = "@echo off\n"
+                              "mount c \"<data>/veltrana/dos/c\"\n"
+                              "mount d \"<disc>\" -t cdrom\n"
+                              "d:\n";
+    const QString notFound = QStringLiteral("Fehler|Programm wurde nicht gefunden!|OK");
+
+    QTest::newRow("DOS script runs here")
+        << 1 << QStringList{"PROGS/ABC/setup.sh"} << "\\PROGS\\ABC\\setup.sh"
+        << "Alpha" << both << QStringList{"<disc>/PROGS/ABC/setup.sh||<disc>/PROGS/ABC"}
+        << "PROGS/ABC" << none << QByteArray();
+    QTest::newRow("platform 0 to the opener")
+        << 0 << QStringList{"PROGS/ABC/SETUP.EXE"} << "\\PROGS\\ABC\\SETUP.EXE"
+        << "Alpha" << both << QStringList{"open <disc>/PROGS/ABC/SETUP.EXE"} << "PROGS/ABC" << none
+        << QByteArray();
+    QTest::newRow("platform 4 to the opener")
+        << 4 << QStringList{"SETUP.EXE"} << "SETUP.EXE"
+        << "Alpha" << both << QStringList{"open <disc>/SETUP.EXE"} << "." << none << QByteArray();
+    QTest::newRow("DOS in DOSBox")
+        << 1 << QStringList{"PROGS/ABC/INSTALL.EXE"} << "\\PROGS\\ABC\\INSTALL.EXE /Q"
+        << "Alpha" << both << QStringList{dosbox + "<disc>/PROGS/ABC"} << "PROGS/ABC" << none
+        << mounts + "cd \\PROGS\\ABC\ncls\necho Alpha\necho.\nINSTALL.EXE /Q\n";
+    QTest::newRow("DOS, PFAD without a folder")
+        << 1 << QStringList{"INSTALL.COM"} << "INSTALL.COM"
+        << "Alpha" << both << QStringList{dosbox + "<disc>"} << "." << none
+        << mounts + "cd \\\ncls\necho Alpha\necho.\nINSTALL.COM\n";
+    // The title is written in the DOS screen's code page; what the shell would redirect or
+    // expand is made harmless. Host names stay as the file system spells them.
+    QTest::newRow("DOS, blanks and umlauts")
+        << 1 << QStringList{"PROGS/MÜHLE/INSTALL.EXE"} << "\\PROGS\\MÜHLE\\INSTALL.EXE /Q  /N"
+        << "Mühle & Dame <100%>" << QStringList{"dosbox"}
+        << QStringList{dosbox + "<disc>/PROGS/MÜHLE"} << "PROGS/MÜHLE" << none
+        << mounts + "cd \\PROGS\\M\xc3\x9cHLE\ncls\necho M\x81hle & Dame  100%% \necho.\n"
+                    "INSTALL.EXE /Q  /N\n";
+    QTest::newRow("Windows 3.1 in Wine")
+        << 2 << QStringList{"PROGS/ABC/SETUP.EXE"} << "\\PROGS\\ABC\\SETUP.EXE /S"
+        << "Alpha" << both
+        << QStringList{wine + "D:\\PROGS\\ABC\\SETUP.EXE /S|<disc>/PROGS/ABC" + prefix}
+        << "PROGS/ABC" << none << QByteArray();
+    QTest::newRow("Windows 95, PFAD without a folder")
+        << 3 << QStringList{"SETUP.EXE"} << "SETUP.EXE"
+        << "Alpha" << QStringList{"wine"} << QStringList{wine + "D:\\SETUP.EXE|<disc>" + prefix}
+        << "." << none << QByteArray();
+    QTest::newRow("Windows, blanks and umlauts")
+        << 3 << QStringList{"PROGS/GRÜN/SETUP.EXE"} << "\\PROGS\\GRÜN\\SETUP.EXE \"Grüne Welle\" /S"
+        << "Grüne Welle" << both
+        << QStringList{wine + "D:\\PROGS\\GRÜN\\SETUP.EXE Grüne Welle /S|<disc>/PROGS/GRÜN" +
+                       prefix}
+        << "PROGS/GRÜN" << none << QByteArray();
+    QTest::newRow("DOSBox missing")
+        << 1 << QStringList{"PROGS/ABC/INSTALL.EXE"} << "\\PROGS\\ABC\\INSTALL.EXE"
+        << "Alpha" << QStringList{"wine"} << none << "PROGS/ABC"
+        << QStringList{"Fehler|Für DOS-Programme wird DOSBox gebraucht. Bitte das Paket dosbox "
+                       "installieren.|OK"}
+        << QByteArray();
+    QTest::newRow("Wine missing")
+        << 2 << QStringList{"PROGS/ABC/SETUP.EXE"} << "\\PROGS\\ABC\\SETUP.EXE"
+        << "Alpha" << QStringList{"dosbox"} << none << "PROGS/ABC"
+        << QStringList{"Fehler|Für Windows-Programme wird Wine gebraucht. Bitte das Paket wine "
+                       "installieren.|OK"}
+        << QByteArray();
     QTest::newRow("folder without the file")
-        << QStringList{"PROGS/ABC/"} << "\\PROGS\\ABC\\SETUP.EXE" << none << "PROGS/ABC" << none;
+        << 1 << QStringList{"PROGS/ABC/"} << "\\PROGS\\ABC\\SETUP.EXE"
+        << "Alpha" << both << none << "PROGS/ABC" << none << QByteArray();
     QTest::newRow("PFAD ending in a backslash")
-        << QStringList{"PROGS/ABC/"} << "\\PROGS\\ABC\\" << none << "PROGS/ABC" << none;
-    QTest::newRow("missing folder")
-        << QStringList{"PROGS/"} << "\\PROGS\\GONE\\SETUP.EXE" << none << "-"
-        << QStringList{"Fehler|Programm wurde nicht gefunden!|OK"};
+        << 2 << QStringList{"PROGS/ABC/"} << "\\PROGS\\ABC\\"
+        << "Alpha" << both << none << "PROGS/ABC" << none << QByteArray();
+    QTest::newRow("missing folder, DOS")
+        << 1 << QStringList{"PROGS/"} << "\\PROGS\\GONE\\SETUP.EXE"
+        << "Alpha" << none << none << "-" << QStringList{notFound} << QByteArray();
+    QTest::newRow("missing folder, Windows")
+        << 3 << QStringList{"PROGS/"} << "\\PROGS\\GONE\\SETUP.EXE"
+        << "Alpha" << both << none << "-" << QStringList{notFound} << QByteArray();
 }
 
+// What is started for an entry's installer, with which arguments and environment, in which
+// folder, and what DOSBox is told to do.
 void DiscContentTest::installieren()
 {
+    QFETCH(int, system);
     QFETCH(QStringList, files);
     QFETCH(QString, pfad);
+    QFETCH(QString, name);
+    QFETCH(QStringList, installed);
     QFETCH(QStringList, started);
     QFETCH(QString, folder);
     QFETCH(QStringList, seen);
+    QFETCH(QByteArray, autoexec);
 
-    DiscWindow disc({entry(QStringLiteral("Alpha"), QStringLiteral("ABC"), pfad)});
+    CatalogEntry e = entry(name, QStringLiteral("ABC"), pfad);
+    e.system = system;
+    DiscWindow disc({e});
     for (const QString& file : std::as_const(files))
         disc.add(file);
+    disc.starter.installed = installed;
     ModalWatch watch;
 
     disc.form->Installieren1Click(); // returns normally, also after the message
@@ -370,6 +600,17 @@ void DiscContentTest::installieren()
     QCOMPARE(disc.started(), started);
     QCOMPARE(disc.currentFolder(), folder);
     QCOMPARE(watch.seen, seen);
+    QCOMPARE(disc.autoexec(), autoexec);
+    const QFileInfo driveC(disc.disc.data.filePath(QStringLiteral("veltrana/dos/c")));
+    QCOMPARE(driveC.isDir(), !autoexec.isEmpty());
+    if (!autoexec.isEmpty())
+        QCOMPARE(int(driveC.permissions() & 0x7777),
+                 int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                     QFile::WriteUser | QFile::ExeUser));
+    const bool wine = started.size() == 1 && started.constFirst().startsWith(u"/usr/bin/wine");
+    QCOMPARE(QFileInfo(disc.disc.data.filePath(QStringLiteral("veltrana/wine/dosdevices/d:")))
+                 .symLinkTarget(),
+             wine ? disc.root() : QString());
 }
 
 // Links to a picture, a texts folder and a program outside the disc lead nowhere: each
@@ -421,7 +662,7 @@ void DiscContentTest::menuItems_data()
     QTest::newRow("B") << int(Qt::Key_B) << QStringList{"Bildanzeige 200x100 at 300,250"}
                        << QStringList();
     QTest::newRow("T") << int(Qt::Key_T) << QStringList()
-                       << QStringList{"open <disc>/share/Texte/BETA.txt"};
+                       << QStringList{"open <disc>/share/Texte/BETA.hlp"};
     QTest::newRow("I") << int(Qt::Key_I) << QStringList()
                        << QStringList{"<disc>/PROGS/BETA/setup.sh||<disc>/PROGS/BETA"};
 }
@@ -437,7 +678,7 @@ void DiscContentTest::menuItems()
                      entry(QStringLiteral("Beta"), QStringLiteral("BETA"),
                            QStringLiteral("\\PROGS\\BETA\\setup.sh"))});
     disc.addScreenshot(QStringLiteral("BETA"), QSize(200, 100));
-    disc.add(QStringLiteral("share/Texte/BETA.txt"));
+    disc.add(QStringLiteral("share/Texte/BETA.hlp"));
     disc.add(QStringLiteral("PROGS/BETA/setup.sh"));
     ModalWatch watch;
 
