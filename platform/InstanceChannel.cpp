@@ -187,6 +187,7 @@ bool InstanceChannel::listen(const QString& directory)
     m_directory = directory;
     if (directory.isEmpty())
         return false;
+    m_server->close(); // through the old handle, before it goes
     closeFolderHandle(m_folderHandle);
     m_folderHandle = openFolderHandle(directory);
     // Every killed instance leaves its socket behind, whatever its title.

@@ -105,9 +105,10 @@ InstanceLock::InstanceLock(const QString& name, const QString& directory)
     m_lock = std::make_unique<QLockFile>(filePath(directory, name));
     // Staleness is judged by the holder being alive, never by the lock's age.
     m_lock->setStaleLockTime(0);
-    // tryLock() itself takes over a file whose holder has died, and only then. The file is
-    // never removed on any other ground: between another process making it and locking it,
-    // it looks unheld, and taking it then would leave two holders.
+    // tryLock() itself takes over a file whose holder has died, and only then. Here the file
+    // is never removed on any other ground: between another process making it and locking
+    // it, it looks unheld, and taking it then would leave two holders. takeOverAbandoned()
+    // may, once the holder has been silent for seconds.
     if (m_lock->tryLock(0)) {
         m_state = State::Held;
         return;
