@@ -22,14 +22,14 @@ DiscPrograms::DiscPrograms(const Disc& disc, ProgramStarter& starter,
 void DiscPrograms::startEngineInstaller() const
 {
     const QString letter = m_disc.driveLetter();
-    enterFolder(DiscPath::engineInstallerDirectory(letter));
+    enterFolder(DiscPath::engineInstallerDirectory(letter), DiscVolume::Contents::Everything);
     HostFileStarter(*m_starter).start(m_disc.hostPath(DiscPath::engineInstallerPath(letter)));
 }
 
 void DiscPrograms::startInstaller(const QString& pfad) const
 {
     const QString letter = m_disc.driveLetter();
-    enterFolder(DiscPath::installerDirectory(letter, pfad));
+    enterFolder(DiscPath::installerDirectory(letter, pfad), DiscVolume::Contents::Everything);
     // The one line that comes from the catalog: PFAD may carry arguments behind the program.
     CommandLineStarter(m_disc, *m_starter).start(DiscPath::installerPath(letter, pfad));
 }
@@ -38,7 +38,7 @@ void DiscPrograms::openDescription(const QString& verz) const
 {
     const QString letter = m_disc.driveLetter();
     const QString basePath = DiscPath::descriptionBasePath(letter, verz);
-    enterFolder(DiscPath::textsDirectory(letter));
+    enterFolder(DiscPath::textsDirectory(letter), DiscVolume::Contents::EntryOnly);
     for (const QString& extension : DiscPath::descriptionExtensions()) {
         const QString file = basePath + extension;
         if (m_disc.fileExists(file)) {
@@ -49,9 +49,9 @@ void DiscPrograms::openDescription(const QString& verz) const
     }
 }
 
-void DiscPrograms::enterFolder(const QString& discFolder) const
+void DiscPrograms::enterFolder(const QString& discFolder, DiscVolume::Contents contents) const
 {
-    const QString path = m_disc.hostPath(discFolder);
+    const QString path = m_disc.realPath(discFolder, contents);
     if (path.isEmpty() && !m_disc.nominalHostPath(discFolder).isEmpty()) {
         // A folder that leads out of the disc fails as a missing one would in chdir().
         const QString parent = m_disc.hostPath(parentFolder(discFolder));

@@ -27,7 +27,9 @@ public:
     void openDescription(const QString& verz) const;
 
 private:
-    void enterFolder(const QString& discFolder) const;
+    // An installer's folder is taken with everything below it (on an image, all of it is
+    // extracted); the texts folder alone.
+    void enterFolder(const QString& discFolder, DiscVolume::Contents contents) const;
     static QString parentFolder(const QString& discFolder);
 
     Disc m_disc;

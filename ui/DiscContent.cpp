@@ -32,15 +32,16 @@ void DiscContent::showScreenshot()
     if (!m_pictureWindow)
         return;
     const QString path = DiscPath::screenshot(m_driveLetter, m_folder.asString());
-    const QString hostPath = m_environment.disc.hostPath(path);
-    // A picture that leads out of the disc reads as a missing one, named where the user
-    // would look for it.
-    if (hostPath.isEmpty()) {
+    // Read straight from the disc, folder or image. A picture that leads out of the disc, or
+    // is no file, or is too large to be a screenshot, reads as a missing one, named where the
+    // user would look for it.
+    QByteArray bytes;
+    if (!m_environment.disc.readFile(path, screenshotLimit, bytes)) {
         const QString named = m_environment.disc.nominalHostPath(path);
         throw FileOpenError(named.isEmpty() ? path : named);
     }
-    // Loading throws before anything of the window has changed.
-    const GifPicture picture = GifPicture::load(hostPath);
+    // Decoding throws before anything of the window has changed.
+    const GifPicture picture = GifPicture::fromBytes(bytes);
     PictureWindow& window = *m_pictureWindow;
     window.setPicture(picture);
     window.resize(picture.size().width(), window.height());

@@ -31,6 +31,8 @@ public:
     // FileOpenError or InvalidGraphicError, before anything of the window has changed, when
     // the picture cannot be loaded. Nothing happens without a picture window.
     void showScreenshot();
+    // The largest screenshot file that is read.
+    static constexpr qint64 screenshotLimit = qint64{64} << 20;
     // Makes the texts folder current (throws InOutError when it cannot be entered) and opens
     // the first description file that exists: a text, a help file, a word-processor document.
     void openDescription();

@@ -1,5 +1,7 @@
 #include "ui/Environment.h"
 
+#include "platform/ImageVolume.h"
+
 Environment Environment::ofExecutable(const QString& executablePath, ProgramStarter& starter,
                                       CurrentDirectory& currentDirectory)
 {
@@ -13,4 +15,11 @@ Environment Environment::ofDiscFolder(const QString& folder, ProgramStarter& sta
 {
     const QString directory = folder.endsWith(u'/') ? folder : folder + u'/';
     return Environment{Disc(folder.left(1), folder), directory, starter, currentDirectory};
+}
+
+Environment Environment::ofDiscImage(const QString& image, const QString& cacheRoot,
+                                     ProgramStarter& starter, CurrentDirectory& currentDirectory)
+{
+    return Environment{Disc(image.left(1), ImageVolume::open(image, cacheRoot)), image + u'/',
+                       starter, currentDirectory};
 }

@@ -16,7 +16,11 @@ GifPicture GifPicture::load(const QString& hostPath)
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileOpenError(hostPath);
+    return fromBytes(data);
+}
 
+GifPicture GifPicture::fromBytes(const QByteArray& data)
+{
     const GifFile gif = GifFile::read(data);
     if (gif.problem() != GifFile::Problem::None)
         throw InvalidGraphicError(gif.errorString());

@@ -15,6 +15,9 @@ public:
     // FileOpenError (naming hostPath) when it cannot be opened or read, InvalidGraphicError
     // with the decoder's message when it is not a complete GIF picture.
     static GifPicture load(const QString& hostPath);
+    // The same for a file's bytes already read (from a disc image): throws InvalidGraphicError
+    // only.
+    static GifPicture fromBytes(const QByteArray& data);
 
     QImage image() const { return m_image; }
     QSize size() const { return m_size; }

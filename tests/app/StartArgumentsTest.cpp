@@ -128,7 +128,7 @@ void StartArgumentsTest::parse_data()
                                                             << "veltrana: @/a?b: no such folder";
     QTest::newRow("two folders") << QStringList{"@/disc", "@/bin"} << ""
                                  << "veltrana: one disc folder at most (usage: veltrana "
-                                    "[DISC-FOLDER])";
+                                    "[DISC-FOLDER | IMAGE])";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << ""
                                     << "~bogus";
 }
@@ -150,7 +150,8 @@ void StartArgumentsTest::parse()
         QVERIFY2(parsed.errorText().startsWith(QStringLiteral("veltrana: ")),
                  qPrintable(parsed.errorText()));
         QVERIFY(parsed.errorText().contains(error.mid(1)));
-        QVERIFY(parsed.errorText().contains(QStringLiteral("usage: veltrana [DISC-FOLDER]")));
+        QVERIFY(
+            parsed.errorText().contains(QStringLiteral("usage: veltrana [DISC-FOLDER | IMAGE]")));
     } else {
         QCOMPARE(parsed.errorText(), place.path(error));
     }
@@ -178,7 +179,8 @@ void StartArgumentsTest::environment()
 
     const Environment environment =
         StartArguments::parse(QStringList{"veltrana"} + place.paths(arguments))
-            .environment(place.path(executable), starter, currentDirectory);
+            .environment(place.path(executable), place.path(QStringLiteral("@/cache")), starter,
+                         currentDirectory);
 
     const QString disc = place.path(QStringLiteral("@/disc"));
     QCOMPARE(environment.disc.rootFolder(), disc);
