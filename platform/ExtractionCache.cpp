@@ -81,9 +81,17 @@ bool ExtractionCache::prepare()
         return true;
     if (m_key.isEmpty())
         return false;
-    // Each level is ours and closed to others; the root's parent is the user's cache folder.
-    const QString veltrana = QFileInfo(m_root).path();
-    if (!QDir().mkpath(QFileInfo(veltrana).path()) || !ownFolder(veltrana) || !ownFolder(m_root))
+    // The folders above the root are made closed to others where they are missing, and left
+    // as they are where they exist; the root and everything below it are ours alone.
+    QStringList missing;
+    for (QString above = QFileInfo(m_root).path(); !QFileInfo::exists(above);
+         above = QFileInfo(above).path())
+        missing.prepend(above);
+    for (const QString& folder : std::as_const(missing)) {
+        if (mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    if (!ownFolder(m_root))
         return false;
 
     // The folders of images that are gone or have changed since they were extracted.

@@ -86,6 +86,8 @@ ImageVolume::~ImageVolume()
 {
     if (m_iso)
         iso9660_close(m_iso);
+    if (m_cdio)
+        cdio_destroy(m_cdio);
 }
 
 std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const QString& cacheRoot)
@@ -94,6 +96,7 @@ std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const Q
     cdio_log_set_handler(quietLog);
     const QString suffix = QFileInfo(imagePath).suffix().toLower();
     QString dataPath = imagePath;
+    QString cuePath = imagePath;
     std::shared_ptr<ImageSectors> sectors;
     if (!QFileInfo::exists(imagePath)) {
         volume->m_error = QStringLiteral("no such file");
@@ -102,7 +105,6 @@ std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const Q
     if (suffix == u"iso") {
         sectors = ImageSectors::ofIso(imagePath);
     } else {
-        QString cuePath = imagePath;
         if (suffix == u"bin") {
             cuePath = CueSheet::sheetBeside(imagePath);
             if (cuePath.isEmpty()) {
@@ -138,11 +140,18 @@ std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const Q
         return volume;
     }
 
-    const QByteArray native = QFile::encodeName(dataPath);
-    volume->m_iso = suffix == u"iso"
-                        ? iso9660_open_ext(native.constData(), ISO_EXTENSION_ALL)
-                        : iso9660_open_fuzzy_ext(native.constData(), ISO_EXTENSION_ALL, 20);
-    if (!volume->m_iso) {
+    if (suffix == u"iso") {
+        volume->m_iso =
+            iso9660_open_ext(QFile::encodeName(dataPath).constData(), ISO_EXTENSION_ALL);
+    } else {
+        // libcdio reads the sheet again; it was checked above to name only the file beside it.
+        volume->m_cdio = cdio_open_bincue(QFile::encodeName(cuePath).constData());
+        if (volume->m_cdio && !iso9660_fs_read_superblock(volume->m_cdio, ISO_EXTENSION_ALL)) {
+            cdio_destroy(volume->m_cdio);
+            volume->m_cdio = nullptr;
+        }
+    }
+    if (!volume->m_iso && !volume->m_cdio) {
         volume->m_error = QStringLiteral("the ISO 9660 file system cannot be read");
         return volume;
     }
@@ -160,14 +169,16 @@ const QList<ImageVolume::Node>& ImageVolume::children(const std::vector<Node>& c
         return *cached;
 
     QList<Node> nodes;
-    if (m_iso && static_cast<int>(chain.size()) < depthLimit) {
-        CdioList_t* list = iso9660_ifs_readdir(m_iso, path.constData());
+    if (isOpen() && static_cast<int>(chain.size()) < depthLimit) {
+        CdioList_t* list = m_iso ? iso9660_ifs_readdir(m_iso, path.constData())
+                                 : iso9660_fs_readdir(m_cdio, path.constData());
         const qint64 sectorCount = m_sectors->sectorCount();
-        CdioListNode_t* item = nullptr;
-        _CDIO_LIST_FOREACH(item, list)
-        {
+        for (CdioListNode_t* item = list ? _cdio_list_begin(list) : nullptr; item;
+             item = _cdio_list_node_next(item)) {
             const auto* stat = static_cast<const iso9660_stat_t*>(_cdio_list_node_data(item));
             const QByteArray stored(stat->filename);
+            if (chain.empty() && stored == ".")
+                m_rootLsn = stat->lsn; // of the tree whose names are read: Joliet's, if any
             const QString name = plainName(QString::fromUtf8(stored));
             if (stored == "." || stored == ".." || !acceptableName(name) || stored.contains('/'))
                 continue;
@@ -228,7 +239,7 @@ DiscVolume::Entry ImageVolume::stat(const QStringList& components) const
 {
     QMutexLocker lock(&m_mutex);
     std::vector<Node> chain;
-    if (!m_iso || !resolve(components, chain))
+    if (!isOpen() || !resolve(components, chain))
         return {};
     if (chain.empty())
         return Entry{QString(), Kind::Folder, 0};
@@ -240,7 +251,7 @@ QList<DiscVolume::Entry> ImageVolume::list(const QStringList& folder) const
     QMutexLocker lock(&m_mutex);
     QList<Entry> entries;
     std::vector<Node> chain;
-    if (!m_iso || !resolve(folder, chain) ||
+    if (!isOpen() || !resolve(folder, chain) ||
         (!chain.empty() && chain.back().entry.kind != Kind::Folder))
         return entries;
     const QList<Node>& nodes = children(chain);
@@ -253,7 +264,8 @@ std::unique_ptr<DiscFile> ImageVolume::open(const QStringList& file) const
 {
     QMutexLocker lock(&m_mutex);
     std::vector<Node> chain;
-    if (!m_iso || !resolve(file, chain) || chain.empty() || chain.back().entry.kind != Kind::File)
+    if (!isOpen() || !resolve(file, chain) || chain.empty() ||
+        chain.back().entry.kind != Kind::File)
         return nullptr;
     const Node& node = chain.back();
     const int fd = m_sectors->plainDescriptor();
@@ -284,7 +296,7 @@ QString ImageVolume::realPath(const QStringList& components, Contents contents) 
 {
     QMutexLocker lock(&m_mutex);
     std::vector<Node> chain;
-    if (!m_iso || !m_cache || !resolve(components, chain) || !m_cache->prepare())
+    if (!isOpen() || !m_cache || !resolve(components, chain) || !m_cache->prepare())
         return {};
     const QStringList names = hostNames(chain);
     if (!chain.empty() && chain.back().entry.kind == Kind::File) {

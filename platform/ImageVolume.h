@@ -11,6 +11,7 @@
 
 class ImageSectors;
 struct _iso9660_s;
+struct _CdIo;
 
 // A disc image read in place, without mounting: an .iso of 2048-byte sectors, or a raw .bin of
 // 2352-byte sectors described by its .cue (either may be given). The ISO 9660 tree (levels 1-3,
@@ -65,8 +66,11 @@ private:
     QString m_location;
     QString m_error;
     std::shared_ptr<const ImageSectors> m_sectors;
-    _iso9660_s* m_iso = nullptr;
-    quint32 m_rootLsn = 0;
+    bool isOpen() const { return m_iso || m_cdio; }
+
+    _iso9660_s* m_iso = nullptr; // an .iso
+    _CdIo* m_cdio = nullptr;     // a .bin/.cue
+    mutable quint32 m_rootLsn = 0;
     mutable QMutex m_mutex;                           // libcdio's handle and the caches
     mutable QHash<QByteArray, QList<Node>> m_folders; // by the folder's libcdio path
     mutable std::unique_ptr<ExtractionCache> m_cache;
