@@ -177,14 +177,17 @@ const QList<ImageVolume::Node>& ImageVolume::children(const std::vector<Node>& c
              item = _cdio_list_node_next(item)) {
             const auto* stat = static_cast<const iso9660_stat_t*>(_cdio_list_node_data(item));
             const QByteArray stored(stat->filename);
+            if (stat->lsn < 0)
+                continue;
+            const auto lsn = static_cast<quint32>(stat->lsn);
             if (chain.empty() && stored == ".")
-                m_rootLsn = stat->lsn; // of the tree whose names are read: Joliet's, if any
+                m_rootLsn = lsn; // of the tree whose names are read: Joliet's, if any
             const QString name = plainName(QString::fromUtf8(stored));
             if (stored == "." || stored == ".." || !acceptableName(name) || stored.contains('/'))
                 continue;
             Node node;
             node.stored = stored;
-            node.lsn = stat->lsn;
+            node.lsn = lsn;
             node.entry.name = name;
             node.entry.kind = stat->type == iso9660_stat_s::_STAT_DIR ? Kind::Folder : Kind::File;
             node.entry.size = node.entry.kind == Kind::File ? stat->size : 0;
@@ -192,13 +195,13 @@ const QList<ImageVolume::Node>& ImageVolume::children(const std::vector<Node>& c
             const qint64 sectors =
                 (static_cast<qint64>(stat->size) + ImageSectors::sectorSize - 1) /
                 ImageSectors::sectorSize;
-            if (static_cast<qint64>(stat->lsn) + sectors > sectorCount)
+            if (static_cast<qint64>(lsn) + sectors > sectorCount)
                 continue;
             // A folder that is the root or one of the folders above: a loop.
             if (node.entry.kind == Kind::Folder) {
-                bool loop = stat->lsn == m_rootLsn;
+                bool loop = lsn == m_rootLsn;
                 for (const Node& above : chain)
-                    loop = loop || above.lsn == stat->lsn;
+                    loop = loop || above.lsn == lsn;
                 if (loop)
                     continue;
             }
