@@ -42,8 +42,11 @@ public:
     virtual QList<Entry> list(const QStringList& folder) const = 0;
     // The file opened for reading at any offset, or nullptr when it is missing or unreadable.
     virtual std::unique_ptr<DiscFile> open(const QStringList& file) const = 0;
-    // A path on this machine that holds the entry, for programs that need one; empty when the
-    // entry is missing or cannot be had there. An image's entries are extracted on demand.
+    // A path on this machine that holds the entry, for programs that need one; empty when it
+    // cannot be had (an image's missing entry, a folder's entry reached through a link that
+    // leaves the folder). A folder's missing entry is the path where it would be, so that
+    // entering or opening it fails as it would on the disc. An image's entries are extracted
+    // on demand.
     virtual QString realPath(const QStringList& components, Contents contents) const = 0;
     // Where the entry would lie on this machine, whether or not it exists: for messages only.
     virtual QString nominalPath(const QStringList& components) const = 0;

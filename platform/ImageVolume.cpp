@@ -270,7 +270,11 @@ std::unique_ptr<DiscFile> ImageVolume::open(const QStringList& file) const
     if (!isOpen() || !resolve(file, chain) || chain.empty() ||
         chain.back().entry.kind != Kind::File)
         return nullptr;
-    const Node& node = chain.back();
+    return fileOf(chain.back());
+}
+
+std::unique_ptr<DiscFile> ImageVolume::fileOf(const Node& node) const
+{
     const int fd = m_sectors->plainDescriptor();
     // In an .iso a file is one run of bytes: it is read in place.
     if (fd >= 0)
@@ -306,9 +310,7 @@ QString ImageVolume::realPath(const QStringList& components, Contents contents) 
         const Node& node = chain.back();
         if (m_cache->holdsFile(names, node.entry.size))
             return m_cache->pathOf(names);
-        lock.unlock();
-        const std::unique_ptr<DiscFile> file = open(components);
-        lock.relock();
+        const std::unique_ptr<DiscFile> file = fileOf(node);
         if (!file || !m_cache->writeFile(names, *file))
             return {};
         return m_cache->pathOf(names);
@@ -341,14 +343,7 @@ bool ImageVolume::extractTree(std::vector<Node>& chain, int& entries, qint64& by
             bytes += node.entry.size;
             ok = bytes <= m_sectors->sectorCount() * ImageSectors::sectorSize;
             if (ok && !m_cache->holdsFile(names, node.entry.size)) {
-                const int fd = m_sectors->plainDescriptor();
-                std::unique_ptr<DiscFile> file;
-                if (fd >= 0)
-                    file =
-                        HostFile::part(fd, static_cast<qint64>(node.lsn) * ImageSectors::sectorSize,
-                                       node.entry.size);
-                else
-                    file = std::make_unique<ExtentFile>(m_sectors, node.lsn, node.entry.size);
+                const std::unique_ptr<DiscFile> file = fileOf(node);
                 ok = file && m_cache->writeFile(names, *file);
             }
         }

@@ -61,6 +61,7 @@ private:
     bool resolve(const QStringList& components, std::vector<Node>& chain) const;
     const QList<Node>& children(const std::vector<Node>& chain) const;
     QStringList hostNames(const std::vector<Node>& chain) const;
+    std::unique_ptr<DiscFile> fileOf(const Node& node) const;
     bool extractTree(std::vector<Node>& chain, int& entries, qint64& bytes) const;
 
     QString m_location;

@@ -217,6 +217,32 @@ TEST_F(HostileImage, RockRidgeNamesThatLeaveTheTreeDoNotExist)
     EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("b"))));
 }
 
+// The copies of an image that is gone, or has changed, go when another image's files are
+// copied; those of an image that is still there stay.
+TEST_F(HostileImage, StaleExtractionsAreRemoved)
+{
+    const QString gone = makeIso(QStringLiteral("gone.iso"), {});
+    const QString kept = makeIso(QStringLiteral("kept.iso"), {});
+    const QString changed = makeIso(QStringLiteral("changed.iso"), {});
+    QStringList copies;
+    for (const QString& iso : {gone, kept, changed}) {
+        const auto volume = ImageVolume::open(iso, cacheRoot());
+        copies.append(
+            Disc(QStringLiteral("E"), volume)
+                .realPath(QStringLiteral("E:\\BIG.TXT"), DiscVolume::Contents::EntryOnly));
+        ASSERT_TRUE(QFileInfo::exists(copies.last()));
+    }
+    QFile::remove(gone);
+    QFile::resize(changed, QFileInfo(changed).size() + 2048);
+    const QString next = makeIso(QStringLiteral("next.iso"), {});
+    Disc(QStringLiteral("E"), ImageVolume::open(next, cacheRoot()))
+        .realPath(QStringLiteral("E:\\BIG.TXT"), DiscVolume::Contents::EntryOnly);
+    EXPECT_FALSE(QFileInfo::exists(copies.at(0)));
+    EXPECT_TRUE(QFileInfo::exists(copies.at(1)));
+    EXPECT_FALSE(QFileInfo::exists(copies.at(2)));
+    EXPECT_EQ(QDir(cacheRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+}
+
 struct CueCase
 {
     const char* name;
