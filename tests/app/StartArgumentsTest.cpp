@@ -89,6 +89,8 @@ private Q_SLOTS:
 
     void parse_data();
     void parse();
+    void imageFile_data();
+    void imageFile();
     void environment_data();
     void environment();
     void realExecutable_data();
@@ -156,6 +158,59 @@ void StartArgumentsTest::parse()
         QCOMPARE(parsed.errorText(), place.path(error));
     }
     QVERIFY(!parsed.errorText().contains(u'\n'));
+}
+
+// A file named .iso, .bin or .cue is a disc too; whether it can be read is found out later.
+void StartArgumentsTest::imageFile_data()
+{
+    QTest::addColumn<QString>("create"); // a file, or a folder when it ends in '/'
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("discImage");
+    QTest::addColumn<QString>("discFolder");
+
+    QTest::newRow("iso") << "@/disc.iso"
+                         << "@/disc.iso"
+                         << "@/disc.iso"
+                         << "";
+    QTest::newRow("cue sheet, upper case") << "@/DISC.CUE"
+                                           << "@/DISC.CUE"
+                                           << "@/DISC.CUE"
+                                           << "";
+    QTest::newRow("bin, relative") << "@/disc.bin"
+                                   << "disc.bin"
+                                   << "@/disc.bin"
+                                   << "";
+    QTest::newRow("damaged image: still a disc") << "@/empty.iso"
+                                                 << "@/empty.iso"
+                                                 << "@/empty.iso"
+                                                 << "";
+    QTest::newRow("a folder named like an image") << "@/mounted.iso/"
+                                                  << "@/mounted.iso"
+                                                  << ""
+                                                  << "@/mounted.iso";
+}
+
+void StartArgumentsTest::imageFile()
+{
+    QFETCH(QString, create);
+    QFETCH(QString, argument);
+    QFETCH(QString, discImage);
+    QFETCH(QString, discFolder);
+    Place place;
+    QDir::setCurrent(place.root());
+    if (create.endsWith(u'/')) {
+        QVERIFY(QDir().mkpath(place.path(create)));
+    } else {
+        QFile file(place.path(create));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    const StartArguments parsed =
+        StartArguments::parse(QStringList{"veltrana"} + place.paths({argument}));
+
+    QCOMPARE(parsed.errorText(), QString());
+    QCOMPARE(parsed.discImage(), place.path(discImage));
+    QCOMPARE(parsed.discFolder(), place.path(discFolder));
 }
 
 void StartArgumentsTest::environment_data()
