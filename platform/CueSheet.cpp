@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // A cue sheet is a few lines; anything much larger is no sheet.
@@ -131,7 +133,7 @@ CueSheet CueSheet::read(const QString& cuePath)
     }
     const QFileInfo bin(sheet.m_binPath);
     if (!bin.exists()) {
-        sheet.m_error = QStringLiteral("%1: no such file beside the cue sheet").arg(currentFile);
+        sheet.m_error = QStringLiteral("%1: no such file beside the cue sheet").arg(bin.fileName());
         return sheet;
     }
     // A link to a file elsewhere would be read as the disc: only a plain file beside the sheet.
