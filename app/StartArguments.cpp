@@ -1,5 +1,7 @@
 #include "app/StartArguments.h"
 
+#include "platform/ImageVolume.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -22,16 +24,19 @@ StartArguments StartArguments::parse(const QStringList& arguments)
     StartArguments result;
     const QString program =
         arguments.isEmpty() ? QStringLiteral("veltrana") : QFileInfo(arguments.first()).fileName();
-    const QString usage = QStringLiteral(" (usage: ") + program + QStringLiteral(" [DISC-FOLDER])");
+    const QString usage =
+        QStringLiteral(" (usage: ") + program + QStringLiteral(" [DISC-FOLDER | IMAGE])");
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Browses the catalog of a program collection on a disc. Without a folder, "
-                       "the disc is the folder that holds the program."));
+        QStringLiteral("Browses the catalog of a program collection on a disc, a folder where it "
+                       "is mounted or an image of it (.iso, .bin/.cue). Without either, the disc "
+                       "is the folder that holds the program."));
     const QCommandLineOption help = parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("DISC-FOLDER"),
-                                 QStringLiteral("The folder where the disc is mounted."),
-                                 QStringLiteral("[DISC-FOLDER]"));
+    parser.addPositionalArgument(
+        QStringLiteral("DISC-FOLDER | IMAGE"),
+        QStringLiteral("The folder where the disc is mounted, or an image of the disc."),
+        QStringLiteral("[DISC-FOLDER | IMAGE]"));
     if (!parser.parse(arguments)) {
         result.m_errorText = oneLine(program + QStringLiteral(": ") + parser.errorText() + usage);
         return result;
@@ -51,6 +56,12 @@ StartArguments StartArguments::parse(const QStringList& arguments)
 
     const QString& folder = folders.first();
     const QFileInfo info(folder);
+    // An image file is a disc as well; whether it can be read is found out as the catalog is
+    // opened, with the same dialogue as a catalog that is missing.
+    if (!folder.isEmpty() && info.isFile() && ImageVolume::isImageName(folder)) {
+        result.m_discImage = QDir::cleanPath(info.absoluteFilePath());
+        return result;
+    }
     if (folder.isEmpty() || !info.isDir()) {
         const QString reason = folder.isEmpty() || !info.exists() ? QStringLiteral("no such folder")
                                                                   : QStringLiteral("not a folder");
@@ -64,9 +75,12 @@ StartArguments StartArguments::parse(const QStringList& arguments)
     return result;
 }
 
-Environment StartArguments::environment(const QString& executablePath, ProgramStarter& starter,
+Environment StartArguments::environment(const QString& executablePath, const QString& cacheRoot,
+                                        ProgramStarter& starter,
                                         CurrentDirectory& currentDirectory) const
 {
+    if (!m_discImage.isEmpty())
+        return Environment::ofDiscImage(m_discImage, cacheRoot, starter, currentDirectory);
     if (m_discFolder.isEmpty())
         return Environment::ofExecutable(executablePath, starter, currentDirectory);
     return Environment::ofDiscFolder(m_discFolder, starter, currentDirectory);

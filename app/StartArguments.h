@@ -8,8 +8,9 @@
 class CurrentDirectory;
 class ProgramStarter;
 
-// The command line "veltrana [DISC-FOLDER]". A copy started from its disc finds the disc in
-// its own folder; an installed copy is given the folder where the disc is mounted.
+// The command line "veltrana [DISC-FOLDER | IMAGE]". A copy started from its disc finds the disc
+// in its own folder; an installed copy is given the folder where the disc is mounted, or an
+// image of the disc (.iso, .bin or .cue), which is read without mounting.
 class StartArguments
 {
 public:
@@ -27,13 +28,17 @@ public:
 
     // The absolute path of the disc folder as given; empty when none was given.
     QString discFolder() const { return m_discFolder; }
+    // The absolute path of the disc image as given; empty when none was given.
+    QString discImage() const { return m_discImage; }
 
-    // The disc and catalog the arguments name: the folder given, or else the executable's.
-    Environment environment(const QString& executablePath, ProgramStarter& starter,
-                            CurrentDirectory& currentDirectory) const;
+    // The disc and catalog the arguments name: the folder or image given, or else the
+    // executable's folder. What an image must give as real files is extracted below cacheRoot.
+    Environment environment(const QString& executablePath, const QString& cacheRoot,
+                            ProgramStarter& starter, CurrentDirectory& currentDirectory) const;
 
 private:
     QString m_errorText;
     QString m_helpText;
     QString m_discFolder;
+    QString m_discImage;
 };

@@ -4,6 +4,7 @@
 #include "platform/CurrentDirectory.h"
 #include "platform/DetachedProgramStarter.h"
 #include "platform/ExecutablePath.h"
+#include "platform/ExtractionCache.h"
 #include "platform/InstanceLock.h"
 #include "ui/ApplicationShell.h"
 #include "ui/Environment.h"
@@ -38,7 +39,8 @@ int main(int argc, char* argv[])
     // the folder given, or else the executable's own.
     DetachedProgramStarter starter;
     CurrentDirectory currentDirectory;
-    const Environment environment = arguments.environment(executable, starter, currentDirectory);
+    const Environment environment = arguments.environment(
+        executable, ExtractionCache::defaultRoot(), starter, currentDirectory);
 
     ExceptionBox::guard([&] { EntryRoutine(lock, runtimeDirectory, environment).run(); });
     return 0;

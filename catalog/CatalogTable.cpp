@@ -161,6 +161,7 @@ struct CatalogTable::Private
     CatalogTable* q;
     QString tableName = QStringLiteral("programm.DBF");
     QString databaseName;
+    SourceOpener sourceOpener;
     QString filterText = QStringLiteral("TYP = '1'");
     FilterExpression filter = FilterExpression::parse(filterText);
     bool filtered = true;
@@ -510,11 +511,19 @@ void CatalogTable::setFiltered(bool on)
         d->resetToStart();
 }
 
+void CatalogTable::setSourceOpener(const SourceOpener& opener)
+{
+    d->sourceOpener = opener;
+}
+
 void CatalogTable::open()
 {
     close();
     try {
-        d->file.open(d->resolvePath());
+        if (d->sourceOpener)
+            d->file.open(d->sourceOpener(d->tableName));
+        else
+            d->file.open(d->resolvePath());
         d->codePage = CodePage::forLanguageDriver(d->file.languageDriver());
         d->bindColumns();
         d->readRecords();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/ByteSource.h"
 #include "catalog/CatalogColumn.h"
 #include "catalog/CatalogField.h"
 #include "catalog/FilterError.h"
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // The catalog table (Table1): a read-only view of programm.DBF in stored order, narrowed by
@@ -43,8 +45,14 @@ public:
     bool isFiltered() const;             // true
     void setFiltered(bool on);
 
+    // Where the table comes from when it is no file of its own on this machine (a disc image):
+    // called by open() with tableName(); a source without a read function is a missing file.
+    using SourceOpener = std::function<ByteSource(const QString& tableName)>;
+    void setSourceOpener(const SourceOpener& opener);
+
     // Opens databaseName()/tableName() (the file name matched ignoring letter case when it
-    // does not exist as written). Throws CatalogError naming the precise reason.
+    // does not exist as written), or the source opener's file when one is set. Throws
+    // CatalogError naming the precise reason.
     void open();
     void close();
     bool isActive() const;

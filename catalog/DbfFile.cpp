@@ -50,6 +50,7 @@ void DbfFile::close()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_source = {};
     m_size = 0;
     m_blocks = {};
     m_lastBlock = nullptr;
@@ -98,30 +99,58 @@ void DbfFile::open(const QString& path)
         if (!S_ISREG(info.st_mode))
             fail(QStringLiteral("not a regular file"));
         m_size = static_cast<qint64>(info.st_size);
-        if (m_size < 32)
-            fail(QStringLiteral("the file (%1 bytes) is shorter than its header (32 bytes)")
-                     .arg(m_size));
-        readHeader();
-        // Blocks of about 64 KiB: one read serves the rows of a repaint and a scan moves
-        // through the file in large steps, yet the cache stays small.
-        m_recordsPerBlock =
-            static_cast<quint32>(std::max<qint64>(1, (qint64{64} << 10) / m_recordLength));
-        const qint64 blockCount =
-            std::max<qint64>(2, cacheBytes / (m_recordsPerBlock * m_recordLength));
-        m_blockLimit = static_cast<size_t>(blockCount);
-        m_blocks.reserve(m_blockLimit);
-        // The flag byte of a blank record reads as not deleted; every value is blank.
-        m_blankRecord.assign(static_cast<size_t>(m_recordLength), ' ');
+        openHeader();
     } catch (...) {
         close();
         throw;
     }
 }
 
+void DbfFile::open(const ByteSource& source)
+{
+    close();
+    m_path = source.name;
+    try {
+        if (!source.read)
+            fail(QStringLiteral("file not found"));
+        m_source = source;
+        m_size = source.size;
+        openHeader();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+qint64 DbfFile::readAt(char* into, qint64 size, qint64 offset) const
+{
+    if (m_source.read)
+        return m_source.read(into, size, offset);
+    return pread(m_fd, into, static_cast<size_t>(size), offset);
+}
+
+void DbfFile::openHeader()
+{
+    if (m_size < 32)
+        fail(QStringLiteral("the file (%1 bytes) is shorter than its header (32 bytes)")
+                 .arg(m_size));
+    readHeader();
+    // Blocks of about 64 KiB: one read serves the rows of a repaint and a scan moves
+    // through the file in large steps, yet the cache stays small.
+    m_recordsPerBlock =
+        static_cast<quint32>(std::max<qint64>(1, (qint64{64} << 10) / m_recordLength));
+    const qint64 blockCount =
+        std::max<qint64>(2, cacheBytes / (m_recordsPerBlock * m_recordLength));
+    m_blockLimit = static_cast<size_t>(blockCount);
+    m_blocks.reserve(m_blockLimit);
+    // The flag byte of a blank record reads as not deleted; every value is blank.
+    m_blankRecord.assign(static_cast<size_t>(m_recordLength), ' ');
+}
+
 void DbfFile::readExactly(char* into, qint64 size, qint64 offset) const
 {
     while (size > 0) {
-        const ssize_t got = pread(m_fd, into, static_cast<size_t>(size), offset);
+        const qint64 got = readAt(into, size, offset);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -322,8 +351,7 @@ void DbfFile::fillBlock(Block& b) const
     const qint64 readable = std::clamp<qint64>(m_unreadableFrom - start, 0, size);
     qint64 got = 0;
     while (got < readable) {
-        const ssize_t n =
-            pread(m_fd, b.bytes.data() + got, static_cast<size_t>(readable - got), start + got);
+        const qint64 n = readAt(b.bytes.data() + got, readable - got, start + got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -338,6 +366,8 @@ void DbfFile::fillBlock(Block& b) const
 
 QString DbfFile::shrunkReason() const
 {
+    if (m_fd < 0)
+        return QStringLiteral("the file ended at byte %1 of %2").arg(m_unreadableFrom).arg(m_size);
     struct stat info = {};
     if (fstat(m_fd, &info) != 0)
         return QString::fromLocal8Bit(strerror(errno));

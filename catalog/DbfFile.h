@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalog/ByteSource.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -37,8 +39,11 @@ public:
     // Reads and checks the header without reading the records; throws CatalogError naming
     // the precise reason. Nothing is written and no lock is taken.
     void open(const QString& path);
+    // The same for a file read through a byte source (a file inside a disc image); its name
+    // stands for the path.
+    void open(const ByteSource& source);
     void close();
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_fd >= 0 || m_source.read; }
 
     QString path() const { return m_path; }
     quint8 version() const { return m_version; }
@@ -77,6 +82,8 @@ private:
     void fillBlock(Block& b) const;
     QString shrunkReason() const;
     void readExactly(char* into, qint64 size, qint64 offset) const;
+    void openHeader();
+    qint64 readAt(char* into, qint64 size, qint64 offset) const;
     void readHeader();
     void readDescriptors(const QByteArray& head, qint64 mainSize, qint64 descriptorSize);
     void fixFieldLengths();
@@ -84,7 +91,8 @@ private:
 
     QString m_path;
     int m_fd = -1;
-    qint64 m_size = 0; // of the file
+    ByteSource m_source; // instead of m_fd
+    qint64 m_size = 0;   // of the file
     quint8 m_version = 0;
     quint8 m_languageDriver = 0;
     quint32 m_headerRecordCount = 0;

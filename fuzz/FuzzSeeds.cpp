@@ -7,7 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <exception>
@@ -145,11 +148,43 @@ void gifPictureSeeds(const QString& dir)
     writeSeed(dir, QStringLiteral("large_run"), GifWriter::solid(QSize(1024, 768), 0x808080));
 }
 
+// Small images of a disc-like folder, made by genisoimage: plain (upper-case 8.3 names with
+// ";1"), Joliet and Rock Ridge.
+void discImageSeeds(const QString& dir)
+{
+    QTemporaryDir source;
+    const auto put = [&source](const QString& relative, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(source.filePath(relative)).path());
+        QFile file(source.filePath(relative));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            throw std::runtime_error("cannot write " + file.fileName().toStdString());
+    };
+    put(QStringLiteral("disc/programm.DBF"), catalog(catalogWriter()));
+    put(QStringLiteral("disc/share/Screens/EINS.gif"), GifWriter::solid(QSize(4, 3), 0x336699));
+    put(QStringLiteral("disc/share/Texte/EINS.txt"), "Beschreibung\r\n\x1a");
+    put(QStringLiteral("disc/PROGS/EINS/install.sh"), "#!/bin/sh\n");
+    const std::pair<const char*, QStringList> kinds[] = {
+        {"plain.iso", {}},
+        {"joliet.iso", {QStringLiteral("-J")}},
+        {"rock_ridge.iso", {QStringLiteral("-R")}},
+    };
+    QDir().mkpath(dir);
+    for (const auto& [name, options] : kinds) {
+        QProcess genisoimage;
+        genisoimage.start(QStringLiteral("genisoimage"),
+                          QStringList{QStringLiteral("-quiet")} + options +
+                              QStringList{QStringLiteral("-o"), dir + u'/' + QLatin1String(name),
+                                          source.filePath(QStringLiteral("disc"))});
+        if (!genisoimage.waitForFinished(60000) || genisoimage.exitCode() != 0)
+            throw std::runtime_error("genisoimage failed (scripts/setup installs it)");
+    }
+}
+
 // One entry per fuzz target that has seeds.
 const std::pair<const char*, std::function<void(const QString&)>> seeders[] = {
     {"catalog", catalogSeeds},          {"filter", filterSeeds},
     {"command_line", commandLineSeeds}, {"gif_file", gifFileSeeds},
-    {"gif_picture", gifPictureSeeds},
+    {"gif_picture", gifPictureSeeds},   {"disc_image", discImageSeeds},
 };
 
 } // namespace

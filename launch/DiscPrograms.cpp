@@ -10,6 +10,7 @@
 #include "platform/InOutError.h"
 #include "platform/ProgramStarter.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -25,14 +26,14 @@ DiscPrograms::DiscPrograms(const Disc& disc, ProgramStarter& starter,
 void DiscPrograms::startEngineInstaller() const
 {
     const QString letter = m_disc.driveLetter();
-    enterFolder(DiscPath::engineInstallerDirectory(letter));
+    enterFolder(DiscPath::engineInstallerDirectory(letter), DiscVolume::Contents::Everything);
     HostFileStarter(*m_starter).start(m_disc.hostPath(DiscPath::engineInstallerPath(letter)));
 }
 
 void DiscPrograms::startInstaller(const QString& pfad) const
 {
     const QString letter = m_disc.driveLetter();
-    enterFolder(DiscPath::installerDirectory(letter, pfad));
+    enterFolder(DiscPath::installerDirectory(letter, pfad), DiscVolume::Contents::Everything);
     // The one line that comes from the catalog: PFAD may carry arguments behind the program.
     CommandLineStarter(m_disc, *m_starter).start(DiscPath::installerPath(letter, pfad));
 }
@@ -49,7 +50,7 @@ QString DiscPrograms::findDescription(const QString& verz) const
 {
     const QString letter = m_disc.driveLetter();
     const QString basePath = DiscPath::descriptionBasePath(letter, verz);
-    enterFolder(DiscPath::textsDirectory(letter));
+    enterFolder(DiscPath::textsDirectory(letter), DiscVolume::Contents::EntryOnly);
     for (const QString& extension : DiscPath::descriptionExtensions()) {
         const QString file = basePath + extension;
         if (m_disc.fileExists(file))
@@ -64,7 +65,8 @@ DiscPrograms::InstallerStart DiscPrograms::startInstaller(const Installer& insta
                                                           QString* failedPath) const
 {
     const QString letter = m_disc.driveLetter();
-    enterFolder(DiscPath::installerDirectory(letter, installer.pfad));
+    enterFolder(DiscPath::installerDirectory(letter, installer.pfad),
+                DiscVolume::Contents::Everything);
     const CommandLine line(DiscPath::installerPath(letter, installer.pfad));
     const QString hostFile = m_disc.hostPath(line.program());
     if (hostFile.isEmpty() || !QFileInfo(hostFile).isFile())
@@ -91,7 +93,13 @@ DiscPrograms::InstallerStart DiscPrograms::startOldSystemInstaller(const Install
             return InstallerStart::DosBoxMissing;
         const qsizetype cut = std::max(onDisc.lastIndexOf(u'\\'), onDisc.lastIndexOf(u':'));
         DosBoxLaunch launch(installer.dataFolder);
-        launch.setDisc(DosBoxLaunch::DiscKind::Folder, m_disc.rootFolder());
+        // DOSBox mounts an image itself, the whole disc as it is; a raw image through its cue
+        // sheet.
+        const QString location = m_disc.rootFolder();
+        if (QFileInfo(location).isDir())
+            launch.setDisc(DosBoxLaunch::DiscKind::Folder, location);
+        else
+            launch.setDisc(DosBoxLaunch::DiscKind::Image, cueSheetOf(location));
         launch.setCurrentFolder(onDisc.left(cut + 1));
         launch.setCommand(argumentText.isEmpty() ? onDisc.mid(cut + 1)
                                                  : onDisc.mid(cut + 1) + u' ' + argumentText);
@@ -105,7 +113,14 @@ DiscPrograms::InstallerStart DiscPrograms::startOldSystemInstaller(const Install
     if (wine.isEmpty())
         return InstallerStart::WineMissing;
     const WineLaunch launch(installer.dataFolder);
-    if (!launch.prepare(m_disc.rootFolder(), failedPath))
+    // Wine's D: is a folder: the disc's own, or for an image the private copy of it that the
+    // installer's folder was just extracted into.
+    const QString location = m_disc.rootFolder();
+    const QString driveD = QFileInfo(location).isDir()
+                               ? location
+                               : m_disc.realPath(m_disc.driveLetter() + QStringLiteral(":\\"),
+                                                 DiscVolume::Contents::EntryOnly);
+    if (driveD.isEmpty() || !launch.prepare(driveD, failedPath))
         return InstallerStart::NoDataFolder;
     // Without a folder, PFAD names a file in the folder made current: the disc's root.
     QString fromRoot = onDisc;
@@ -117,9 +132,23 @@ DiscPrograms::InstallerStart DiscPrograms::startOldSystemInstaller(const Install
     return InstallerStart::Started;
 }
 
-void DiscPrograms::enterFolder(const QString& discFolder) const
+QString DiscPrograms::cueSheetOf(const QString& image)
 {
-    const QString path = m_disc.hostPath(discFolder);
+    const QFileInfo info(image);
+    if (info.suffix().compare(QLatin1String("bin"), Qt::CaseInsensitive) != 0)
+        return image;
+    const QString sheet = info.completeBaseName() + QStringLiteral(".cue");
+    const QStringList names = info.dir().entryList(QDir::Files);
+    for (const QString& name : names) {
+        if (name.compare(sheet, Qt::CaseInsensitive) == 0)
+            return info.dir().filePath(name);
+    }
+    return image;
+}
+
+void DiscPrograms::enterFolder(const QString& discFolder, DiscVolume::Contents contents) const
+{
+    const QString path = m_disc.realPath(discFolder, contents);
     if (path.isEmpty() && !m_disc.nominalHostPath(discFolder).isEmpty()) {
         // A folder that leads out of the disc fails as a missing one would in chdir().
         const QString parent = m_disc.hostPath(parentFolder(discFolder));

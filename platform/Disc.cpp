@@ -1,12 +1,19 @@
 #include "platform/Disc.h"
 
-#include <QDir>
+#include "platform/DiscFile.h"
+#include "platform/FolderVolume.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
 Disc::Disc(const QString& driveLetter, const QString& rootFolder)
     : m_driveLetter(driveLetter)
-    , m_rootFolder(rootFolder)
+    , m_volume(std::make_shared<FolderVolume>(rootFolder))
+{}
+
+Disc::Disc(const QString& driveLetter, std::shared_ptr<const DiscVolume> volume)
+    : m_driveLetter(driveLetter)
+    , m_volume(std::move(volume))
 {}
 
 Disc Disc::ofExecutable(const QString& executablePath)
@@ -14,89 +21,66 @@ Disc Disc::ofExecutable(const QString& executablePath)
     return Disc(executablePath.left(1), QFileInfo(executablePath).absolutePath());
 }
 
-QString Disc::nominalHostPath(const QString& discPath) const
+bool Disc::components(const QString& discPath, QStringList& into) const
 {
     if (m_driveLetter.isEmpty() || discPath.size() < 2 || discPath.at(1) != u':' ||
         discPath.left(1).compare(m_driveLetter, Qt::CaseInsensitive) != 0)
-        return {};
+        return false;
 
-    QStringList parts;
+    into.clear();
     // The old system takes '/' as a separator too; a '/' kept inside a component would let
     // ".." climb out of the disc and defeat the per-component case matching.
-    const QStringList components =
-        discPath.mid(2).replace(u'/', u'\\').split(u'\\', Qt::SkipEmptyParts);
-    for (const QString& component : components) {
+    const QStringList parts = discPath.mid(2).replace(u'/', u'\\').split(u'\\', Qt::SkipEmptyParts);
+    for (const QString& component : parts) {
         if (component == u".")
             continue;
         if (component == u"..") {
-            if (!parts.isEmpty())
-                parts.removeLast();
+            if (!into.isEmpty())
+                into.removeLast();
             continue;
         }
-        parts.append(component);
-    }
-
-    QString path = m_rootFolder;
-    bool matching = true; // once a folder is missing, the rest stays as written
-    for (const QString& part : std::as_const(parts)) {
-        QString name = part;
-        if (matching && !QFileInfo::exists(path + u'/' + part)) {
-            const QStringList entries = QDir(path).entryList(QDir::AllEntries | QDir::Hidden |
-                                                             QDir::System | QDir::NoDotAndDotDot);
-            matching = false;
-            for (const QString& entry : entries) {
-                if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-                    name = entry;
-                    matching = true;
-                    break;
-                }
-            }
-        }
-        path += u'/' + name;
-    }
-    return path;
-}
-
-QString Disc::hostPath(const QString& discPath) const
-{
-    const QString path = nominalHostPath(discPath);
-    if (path.isEmpty() || !staysOnDisc(path))
-        return {};
-    return path;
-}
-
-bool Disc::staysOnDisc(const QString& hostPath) const
-{
-    // Every existing prefix is checked, not only the whole path: a route through a folder
-    // outside the disc is refused even where it leads back in, since what lies outside the
-    // disc can change under the program.
-    const QString realRoot = QFileInfo(m_rootFolder).canonicalFilePath();
-    if (realRoot.isEmpty())
-        return false;
-    const auto inside = [&realRoot](const QString& real) {
-        return real == realRoot || realRoot == u"/" || real.startsWith(realRoot + u'/');
-    };
-    if (hostPath.size() <= m_rootFolder.size())
-        return true; // the root itself
-    qsizetype end = m_rootFolder.size();
-    while (end < hostPath.size()) {
-        end = hostPath.indexOf(u'/', end + 1);
-        if (end < 0)
-            end = hostPath.size();
-        const QFileInfo info(hostPath.left(end));
-        if (!info.isSymLink() && !info.exists())
-            return true; // the rest is missing as written and leads nowhere
-        // Empty for a dangling link or a loop, which are refused too: what they name outside
-        // the disc could appear after this check.
-        const QString real = info.canonicalFilePath();
-        if (real.isEmpty() || !inside(real))
-            return false;
+        into.append(component);
     }
     return true;
 }
 
+QString Disc::nominalHostPath(const QString& discPath) const
+{
+    QStringList parts;
+    if (!components(discPath, parts))
+        return {};
+    return m_volume->nominalPath(parts);
+}
+
+QString Disc::hostPath(const QString& discPath) const
+{
+    return realPath(discPath, DiscVolume::Contents::EntryOnly);
+}
+
+QString Disc::realPath(const QString& discPath, DiscVolume::Contents contents) const
+{
+    QStringList parts;
+    if (!components(discPath, parts))
+        return {};
+    return m_volume->realPath(parts, contents);
+}
+
 bool Disc::fileExists(const QString& discPath) const
 {
-    const QString path = hostPath(discPath);
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    QStringList parts;
+    return components(discPath, parts) && m_volume->stat(parts).kind == DiscVolume::Kind::File;
+}
+
+std::unique_ptr<DiscFile> Disc::openFile(const QString& discPath) const
+{
+    QStringList parts;
+    if (!components(discPath, parts))
+        return nullptr;
+    return m_volume->open(parts);
+}
+
+bool Disc::readFile(const QString& discPath, qint64 maxBytes, QByteArray& into) const
+{
+    QStringList parts;
+    return components(discPath, parts) && m_volume->readFile(parts, maxBytes, into);
 }

@@ -1,27 +1,39 @@
 #pragma once
 
+#include "platform/DiscVolume.h"
+
 #include <QString>
+
+#include <memory>
+
+class DiscFile;
 
 // The disc the program runs from. Paths on it are written as the catalog writes them: the
 // drive letter, a colon and a path from the drive's root with backslashes ("E:\Share\BDE").
-// Here the disc is the folder that holds the executable, and the drive letter is the first
-// character of the executable's path.
+// The disc is a volume: a folder (by default the one that holds the executable, the drive
+// letter the first character of its path) or an image file; nothing that holds a Disc needs
+// to know which.
 class Disc
 {
 public:
+    // The disc mounted at a folder.
     Disc(const QString& driveLetter, const QString& rootFolder);
+    Disc(const QString& driveLetter, std::shared_ptr<const DiscVolume> volume);
     static Disc ofExecutable(const QString& executablePath);
 
     QString driveLetter() const { return m_driveLetter; }
-    QString rootFolder() const { return m_rootFolder; }
+    // The folder or image file the disc is read from.
+    QString rootFolder() const { return m_volume->location(); }
+    const DiscVolume& volume() const { return *m_volume; }
 
     // The host path for a disc path, or an empty string when the path is not on this disc.
     // Both '\' and '/' separate components. A component that does not exist as written is
     // matched ignoring letter case, so discs mounted with upper-case names work; ".." never
-    // leaves the disc's root. Symbolic links on the disc are followed only while they stay
-    // on it: a path whose real location (or a dangling link's) lies outside the disc's real
-    // root is not on this disc, so it reads as missing to everyone who reaches it.
+    // leaves the disc's root. Nothing outside the volume is ever reached (see DiscVolume); on
+    // an image the entry alone is extracted (a folder without its contents).
     QString hostPath(const QString& discPath) const;
+    // The same, for a folder with everything below it when `contents` asks for it.
+    QString realPath(const QString& discPath, DiscVolume::Contents contents) const;
 
     // The host path a disc path names, whether or not it exists or leads out of the disc: for
     // messages only, which name a file where the user would look for it. Never opened.
@@ -29,10 +41,16 @@ public:
 
     // True only for an existing entry, on this disc, that is not a folder.
     bool fileExists(const QString& discPath) const;
+    // The file opened for reading, or nullptr when it is not an existing file on this disc.
+    std::unique_ptr<DiscFile> openFile(const QString& discPath) const;
+    // The file's bytes; false when it is missing, unreadable or larger than maxBytes.
+    bool readFile(const QString& discPath, qint64 maxBytes, QByteArray& into) const;
 
 private:
-    bool staysOnDisc(const QString& hostPath) const;
+    // The components of a path on this disc from its root, "." and ".." applied; false when
+    // the path names another drive.
+    bool components(const QString& discPath, QStringList& into) const;
 
     QString m_driveLetter;
-    QString m_rootFolder;
+    std::shared_ptr<const DiscVolume> m_volume;
 };

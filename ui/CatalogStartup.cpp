@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogTable.h"
 #include "launch/DiscPrograms.h"
+#include "ui/DiscCatalogSource.h"
 #include "ui/MessageDialog.h"
 
 CatalogStartup::CatalogStartup(const Environment& environment)
@@ -27,6 +28,7 @@ CatalogStartup::Result CatalogStartup::open(CatalogTable& table) const
     Result result;
     try {
         table.setDatabaseName(m_environment.catalogDirectory);
+        table.setSourceOpener(DiscCatalogSource::of(m_environment.disc));
         table.open();
     } catch (...) {
         // The reason itself is never shown; the question covers every cause.

@@ -4,6 +4,7 @@
 #include "catalog/TextDecoder.h"
 #include "launch/DiscPath.h"
 #include "launch/DiscPrograms.h"
+#include "platform/DiscFile.h"
 #include "platform/ProgramStarter.h"
 #include "ui/ApplicationShell.h"
 #include "ui/CatalogStartup.h"
@@ -41,15 +42,21 @@ void DiscContent::showScreenshot()
     if (!m_pictureWindow)
         return;
     const QString path = DiscPath::screenshot(m_driveLetter, m_folder.asString());
-    const QString hostPath = m_environment.disc.hostPath(path);
-    // A picture that leads out of the disc reads as a missing one, named where the user
-    // would look for it.
-    if (hostPath.isEmpty()) {
-        const QString named = m_environment.disc.nominalHostPath(path);
-        throw FileOpenError(named.isEmpty() ? path : named);
-    }
-    // Loading throws before anything of the window has changed.
-    const GifPicture picture = GifPicture::load(hostPath);
+    // Read straight from the disc, folder or image. A picture that leads out of the disc, or
+    // is no file, or is too large to be a screenshot, reads as a missing one, named where the
+    // user would look for it.
+    const QString nominal = m_environment.disc.nominalHostPath(path);
+    const QString named = nominal.isEmpty() ? path : nominal;
+    const std::unique_ptr<DiscFile> file = m_environment.disc.openFile(path);
+    if (!file)
+        throw FileOpenError(named);
+    if (file->size() > GifPicture::maximumFileSize)
+        throw FileOpenError(named, FileOpenError::Reason::TooLarge);
+    QByteArray bytes;
+    if (!m_environment.disc.readFile(path, GifPicture::maximumFileSize, bytes))
+        throw FileOpenError(named);
+    // Decoding throws before anything of the window has changed.
+    const GifPicture picture = GifPicture::fromData(bytes, named);
     PictureWindow& window = *m_pictureWindow;
     window.setPicture(picture);
     window.resize(picture.size().width(), window.height());

@@ -1,5 +1,7 @@
 #include "ui/Environment.h"
 
+#include "platform/ImageVolume.h"
+
 #include <QStandardPaths>
 
 Environment Environment::ofExecutable(const QString& executablePath, ProgramStarter& starter,
@@ -22,4 +24,11 @@ QString Environment::defaultDataFolder()
     // $XDG_DATA_HOME, or ~/.local/share without it.
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/veltrana");
+}
+
+Environment Environment::ofDiscImage(const QString& image, const QString& cacheRoot,
+                                     ProgramStarter& starter, CurrentDirectory& currentDirectory)
+{
+    return Environment{Disc(image.left(1), ImageVolume::open(image, cacheRoot)), image + u'/',
+                       starter, currentDirectory};
 }

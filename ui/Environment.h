@@ -31,4 +31,11 @@ struct Environment
     // and the drive letter is the first character of its path.
     static Environment ofDiscFolder(const QString& folder, ProgramStarter& starter,
                                     CurrentDirectory& currentDirectory);
+
+    // The disc in an image file (.iso, or .bin/.cue), read in place; what must be a real file
+    // is extracted below cacheRoot. The catalog directory, which only messages show, is the
+    // image's path with a '/'. An image that cannot be read is an empty disc: its catalog
+    // fails to open as a missing one does.
+    static Environment ofDiscImage(const QString& image, const QString& cacheRoot,
+                                   ProgramStarter& starter, CurrentDirectory& currentDirectory);
 };

@@ -6,13 +6,19 @@
 // and for a bare Qt window program, in turn. The catalog is opened before the main window
 // shows, so its opening is part of the figure.
 //
+// BM_StartupFromImage does the same for the catalog inside a disc image (an .iso made by
+// genisoimage, a .bin/.cue by the project's raw writer) against the same catalog in a folder,
+// one after the other in each iteration.
+//
 // Also: veltrana_startup_bench --make-catalog DIR    writes the catalog into DIR
 //       veltrana_startup_bench --once PROGRAM [ARG...] starts it, waits for its window, ends it
 #include "dbasewriter/CatalogFixture.h"
+#include "imagewriter/RawImageWriter.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -215,6 +221,60 @@ void BM_StartupToShownWindow(benchmark::State& state)
 }
 
 BENCHMARK(BM_StartupToShownWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// The catalog folder as disc images beside it: disc.iso and disc.bin/disc.cue (MODE1/2352).
+QString imageOf(const char* kind)
+{
+    static QTemporaryDir root;
+    static bool made = false;
+    if (!made) {
+        const QString iso = root.filePath(QStringLiteral("disc.iso"));
+        QProcess genisoimage;
+        genisoimage.start(QStringLiteral("genisoimage"),
+                          {QStringLiteral("-quiet"), QStringLiteral("-J"), QStringLiteral("-R"),
+                           QStringLiteral("-o"), iso, catalogDirectory()});
+        if (!genisoimage.waitForFinished(-1) || genisoimage.exitCode() != 0)
+            throw std::runtime_error("genisoimage failed");
+        if (!RawImageWriter::write(iso, root.filePath(QStringLiteral("disc.bin")),
+                                   root.filePath(QStringLiteral("disc.cue")),
+                                   RawImageWriter::Mode::Mode1))
+            throw std::runtime_error("cannot write the raw image");
+        made = true;
+    }
+    return root.filePath(QString::fromLatin1(kind));
+}
+
+// Argument 0: the .iso, 1: the .cue of the .bin. The iteration's time is the image's; the
+// counter over_folder is the mean ratio to the folder's start in the same iteration.
+void BM_StartupFromImage(benchmark::State& state)
+{
+    const std::string folder = catalogDirectory().toStdString();
+    const std::string image = imageOf(state.range(0) == 0 ? "disc.iso" : "disc.cue").toStdString();
+    MapWatch watch;
+    const std::vector<std::string> fromFolder = {VELTRANA_EXECUTABLE, folder};
+    const std::vector<std::string> fromImage = {VELTRANA_EXECUTABLE, image};
+    secondsToWindow(watch, fromFolder); // the files into the page cache
+    secondsToWindow(watch, fromImage);
+    double folderTotal = 0;
+    double ratioTotal = 0;
+    for (auto _ : state) {
+        const double reference = secondsToWindow(watch, fromFolder);
+        const double seconds = secondsToWindow(watch, fromImage);
+        state.SetIterationTime(seconds);
+        folderTotal += reference;
+        ratioTotal += seconds / reference;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["folder_ms"] = 1000 * folderTotal / n;
+    state.counters["over_folder"] = ratioTotal / n;
+}
+
+BENCHMARK(BM_StartupFromImage)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 
 } // namespace
 

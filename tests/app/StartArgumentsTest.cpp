@@ -89,6 +89,8 @@ private Q_SLOTS:
 
     void parse_data();
     void parse();
+    void imageFile_data();
+    void imageFile();
     void environment_data();
     void environment();
     void realExecutable_data();
@@ -128,7 +130,7 @@ void StartArgumentsTest::parse_data()
                                                             << "veltrana: @/a?b: no such folder";
     QTest::newRow("two folders") << QStringList{"@/disc", "@/bin"} << ""
                                  << "veltrana: one disc folder at most (usage: veltrana "
-                                    "[DISC-FOLDER])";
+                                    "[DISC-FOLDER | IMAGE])";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << ""
                                     << "~bogus";
 }
@@ -150,11 +152,65 @@ void StartArgumentsTest::parse()
         QVERIFY2(parsed.errorText().startsWith(QStringLiteral("veltrana: ")),
                  qPrintable(parsed.errorText()));
         QVERIFY(parsed.errorText().contains(error.mid(1)));
-        QVERIFY(parsed.errorText().contains(QStringLiteral("usage: veltrana [DISC-FOLDER]")));
+        QVERIFY(
+            parsed.errorText().contains(QStringLiteral("usage: veltrana [DISC-FOLDER | IMAGE]")));
     } else {
         QCOMPARE(parsed.errorText(), place.path(error));
     }
     QVERIFY(!parsed.errorText().contains(u'\n'));
+}
+
+// A file named .iso, .bin or .cue is a disc too; whether it can be read is found out later.
+void StartArgumentsTest::imageFile_data()
+{
+    QTest::addColumn<QString>("create"); // a file, or a folder when it ends in '/'
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("discImage");
+    QTest::addColumn<QString>("discFolder");
+
+    QTest::newRow("iso") << "@/disc.iso"
+                         << "@/disc.iso"
+                         << "@/disc.iso"
+                         << "";
+    QTest::newRow("cue sheet, upper case") << "@/DISC.CUE"
+                                           << "@/DISC.CUE"
+                                           << "@/DISC.CUE"
+                                           << "";
+    QTest::newRow("bin, relative") << "@/disc.bin"
+                                   << "disc.bin"
+                                   << "@/disc.bin"
+                                   << "";
+    QTest::newRow("damaged image: still a disc") << "@/empty.iso"
+                                                 << "@/empty.iso"
+                                                 << "@/empty.iso"
+                                                 << "";
+    QTest::newRow("a folder named like an image") << "@/mounted.iso/"
+                                                  << "@/mounted.iso"
+                                                  << ""
+                                                  << "@/mounted.iso";
+}
+
+void StartArgumentsTest::imageFile()
+{
+    QFETCH(QString, create);
+    QFETCH(QString, argument);
+    QFETCH(QString, discImage);
+    QFETCH(QString, discFolder);
+    Place place;
+    QDir::setCurrent(place.root());
+    if (create.endsWith(u'/')) {
+        QVERIFY(QDir().mkpath(place.path(create)));
+    } else {
+        QFile file(place.path(create));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    const StartArguments parsed =
+        StartArguments::parse(QStringList{"veltrana"} + place.paths({argument}));
+
+    QCOMPARE(parsed.errorText(), QString());
+    QCOMPARE(parsed.discImage(), place.path(discImage));
+    QCOMPARE(parsed.discFolder(), place.path(discFolder));
 }
 
 void StartArgumentsTest::environment_data()
@@ -178,7 +234,8 @@ void StartArgumentsTest::environment()
 
     const Environment environment =
         StartArguments::parse(QStringList{"veltrana"} + place.paths(arguments))
-            .environment(place.path(executable), starter, currentDirectory);
+            .environment(place.path(executable), place.path(QStringLiteral("@/cache")), starter,
+                         currentDirectory);
 
     const QString disc = place.path(QStringLiteral("@/disc"));
     QCOMPARE(environment.disc.rootFolder(), disc);

@@ -214,7 +214,7 @@ TEST(CatalogTool, HelpAndVersionGoToStandardOutput)
 {
     const ToolResult help = runTool({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out.rfind("usage: veltrana-catalog DIR\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("usage: veltrana-catalog DIR|IMAGE\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("Exit status: 0 done, 1 not found, 2 the catalog does not open, 64 "
                             "usage."),
               std::string::npos);

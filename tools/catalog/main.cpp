@@ -1,19 +1,24 @@
 // veltrana-catalog: for people who put a disc together and for scripted checks. It opens
-// DIR/programm.DBF through the same table as the program and says why when that fails, and
-// makes one from the table that its --dump prints.
+// DIR/programm.DBF (or the one at the root of a disc image) through the same table as the
+// program and says why when that fails, and makes one from the table that its --dump prints.
 #include "catalog/CatalogError.h"
 #include "catalog/CatalogTable.h"
 #include "catalog/FilterBuilder.h"
+#include "platform/DiscFile.h"
+#include "platform/ExtractionCache.h"
+#include "platform/ImageVolume.h"
 #include "tools/catalog/CreateCommand.h"
 #include "tools/catalog/TerminalText.h"
 
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -26,15 +31,16 @@ enum ExitCode {
 };
 
 const char usageText[] =
-    "usage: veltrana-catalog DIR\n"
-    "       veltrana-catalog --dump [--filter TEXT] DIR\n"
-    "       veltrana-catalog --find KEY [--whole] [--case] [--filter TEXT] DIR\n"
+    "usage: veltrana-catalog DIR|IMAGE\n"
+    "       veltrana-catalog --dump [--filter TEXT] DIR|IMAGE\n"
+    "       veltrana-catalog --find KEY [--whole] [--case] [--filter TEXT] DIR|IMAGE\n"
     "       veltrana-catalog --create DIR [--code-page cp437|cp850|cp1252] [--force] [FILE]\n";
 
 const char helpText[] =
     "\n"
     "Opens DIR/programm.DBF as the program does and says why when that fails, or makes\n"
-    "one from a table (--create).\n"
+    "one from a table (--create). IMAGE is a disc image (.iso, or .bin with its .cue,\n"
+    "either given), read without mounting; its catalog is the one at its root.\n"
     "  DIR            the file, its record count, code page and entries per tab\n"
     "  --dump         every record of the view, one per line, columns separated by tabs\n"
     "  --find KEY     the first record of the view whose NAME begins with KEY, with its\n"
@@ -204,6 +210,30 @@ int run(const Request& request)
 
     CatalogTable table;
     table.setDatabaseName(request.directory);
+    const QFileInfo given(request.directory);
+    std::shared_ptr<ImageVolume> image;
+    if (given.isFile() && ImageVolume::isImageName(request.directory)) {
+        // Only the catalog is read: nothing is extracted into the cache.
+        image = ImageVolume::open(request.directory, ExtractionCache::defaultRoot());
+        if (!image->errorString().isEmpty()) {
+            std::fprintf(stderr, "veltrana-catalog: %s: %s\n",
+                         request.directory.toUtf8().constData(),
+                         image->errorString().toUtf8().constData());
+            return Failure;
+        }
+        table.setSourceOpener([image](const QString& tableName) {
+            ByteSource source;
+            source.name = image->nominalPath({tableName});
+            std::shared_ptr<const DiscFile> file = image->open({tableName});
+            if (file) {
+                source.size = file->size();
+                source.read = [file](char* into, qint64 size, qint64 offset) {
+                    return file->read(into, size, offset);
+                };
+            }
+            return source;
+        });
+    }
     try {
         // The filter is set before opening, so the file is read once under it.
         if (request.filter)

@@ -1,0 +1,72 @@
+// The disc image reader: bytes as an .iso are opened, the whole tree is listed, the catalog's
+// path resolved and every file read. Nothing may fault or hang; every name handed out is one
+// component; a file reads exactly its size, nowhere beyond it.
+#include "fuzz/FuzzCheck.h"
+#include "platform/Disc.h"
+#include "platform/DiscFile.h"
+#include "platform/ImageVolume.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Lists the folder and everything below it, reading each file in full and at its end.
+void walk(const ImageVolume& volume, QStringList& folder, int& entries)
+{
+    const QList<DiscVolume::Entry> list = volume.list(folder);
+    for (const DiscVolume::Entry& entry : list) {
+        FUZZ_CHECK(!entry.name.isEmpty() && entry.name != u"." && entry.name != u".." &&
+                   !entry.name.contains(u'/'));
+        if (++entries > 2000)
+            return;
+        folder.append(entry.name);
+        if (entry.kind == DiscVolume::Kind::Folder) {
+            FUZZ_CHECK(folder.size() <= ImageVolume::depthLimit);
+            walk(volume, folder, entries);
+        } else {
+            FUZZ_CHECK(entry.kind == DiscVolume::Kind::File);
+            const std::unique_ptr<DiscFile> file = volume.open(folder);
+            FUZZ_CHECK(file && file->size() == entry.size);
+            std::vector<char> bytes(static_cast<size_t>(std::min<qint64>(entry.size, 1 << 20)) + 1);
+            const qint64 got = file->read(bytes.data(), static_cast<qint64>(bytes.size()), 0);
+            FUZZ_CHECK(got <= entry.size && got <= static_cast<qint64>(bytes.size()));
+            FUZZ_CHECK(file->read(bytes.data(), 1, entry.size) <= 0);
+        }
+        folder.removeLast();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static QTemporaryDir dir;
+    const QString image = dir.filePath(QStringLiteral("disc.iso"));
+    {
+        QFile file(image);
+        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+    }
+    const std::shared_ptr<ImageVolume> volume =
+        ImageVolume::open(image, dir.filePath(QStringLiteral("cache")));
+    if (!volume->errorString().isEmpty()) {
+        FUZZ_CHECK(volume->list({}).isEmpty());
+        return 0;
+    }
+    QStringList folder;
+    int entries = 0;
+    walk(*volume, folder, entries);
+    QByteArray catalog;
+    const Disc disc(QStringLiteral("E"), volume);
+    if (disc.readFile(QStringLiteral("E:\\programm.DBF"), 1 << 20, catalog))
+        FUZZ_CHECK(catalog.size() == volume->stat({QStringLiteral("programm.dbf")}).size);
+    // Nothing was extracted: reading never writes.
+    FUZZ_CHECK(!QDir(dir.filePath(QStringLiteral("cache"))).exists());
+    return 0;
+}

@@ -1,0 +1,152 @@
+#include "platform/ImageSectors.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+int openPlainFile(const QString& path, qint64& size, QString& error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(strerror(errno));
+        return -1;
+    }
+    struct stat info = {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = QStringLiteral("not a regular file");
+        ::close(fd);
+        return -1;
+    }
+    size = static_cast<qint64>(info.st_size);
+    return fd;
+}
+
+ssize_t preadFully(int fd, char* into, qint64 size, qint64 offset)
+{
+    qint64 got = 0;
+    while (got < size) {
+        const ssize_t n = pread(fd, into + got, static_cast<size_t>(size - got), offset + got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return static_cast<ssize_t>(got);
+}
+
+} // namespace
+
+ImageSectors::~ImageSectors()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::shared_ptr<ImageSectors> ImageSectors::ofIso(const QString& isoPath)
+{
+    std::shared_ptr<ImageSectors> image(new ImageSectors);
+    qint64 size = 0;
+    image->m_fd = openPlainFile(isoPath, size, image->m_error);
+    if (image->m_fd < 0)
+        return image;
+    image->m_sectorCount = size / sectorSize;
+    image->checkVolumeDescriptor();
+    return image;
+}
+
+std::shared_ptr<ImageSectors> ImageSectors::ofBin(const CueSheet& sheet)
+{
+    std::shared_ptr<ImageSectors> image(new ImageSectors);
+    qint64 size = 0;
+    image->m_fd = openPlainFile(sheet.binPath(), size, image->m_error);
+    if (image->m_fd < 0)
+        return image;
+    image->m_raw = true;
+    image->m_dataOffset = sheet.mode() == CueSheet::Mode::Mode1 ? 16 : 24;
+    image->m_firstSector = sheet.firstSector();
+    image->m_sectorCount =
+        std::min(sheet.sectorCount(), size / CueSheet::rawSectorSize - sheet.firstSector());
+    if (image->m_raw) {
+        // The sync pattern and the mode byte of the volume descriptor's sector tell a raw image
+        // of the sheet's mode from anything else under its name.
+        char head[16] = {};
+        const qint64 at = (sheet.firstSector() + 16) * CueSheet::rawSectorSize;
+        static const char sync[12] = {0,      '\xff', '\xff', '\xff', '\xff', '\xff',
+                                      '\xff', '\xff', '\xff', '\xff', '\xff', 0};
+        const char mode = sheet.mode() == CueSheet::Mode::Mode1 ? 1 : 2;
+        if (preadFully(image->m_fd, head, sizeof head, at) != sizeof head ||
+            std::memcmp(head, sync, sizeof sync) != 0 || head[15] != mode) {
+            image->m_error =
+                QStringLiteral("the data track does not hold %1 sectors")
+                    .arg(mode == 1 ? QStringLiteral("MODE1/2352") : QStringLiteral("MODE2/2352"));
+            return image;
+        }
+    }
+    image->checkVolumeDescriptor();
+    return image;
+}
+
+bool ImageSectors::checkVolumeDescriptor()
+{
+    char descriptor[8] = {};
+    if (m_sectorCount <= 16 || read(descriptor, sizeof descriptor, 16 * sectorSize) != 8 ||
+        std::memcmp(descriptor,
+                    "\x01"
+                    "CD001",
+                    6) != 0) {
+        m_error = QStringLiteral("no ISO 9660 volume (the image is truncated, damaged or of "
+                                 "another kind)");
+        return false;
+    }
+    return true;
+}
+
+qint64 ImageSectors::read(char* into, qint64 size, qint64 offset) const
+{
+    if (offset < 0 || size < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    const qint64 end = m_sectorCount * sectorSize;
+    size = std::min(size, std::max<qint64>(0, end - offset));
+    if (!m_raw)
+        return preadFully(m_fd, into, size, offset);
+
+    // Runs of raw sectors are read into a small buffer and their data parts copied out.
+    constexpr qint64 run = 32;
+    std::vector<char> raw(static_cast<size_t>(run * CueSheet::rawSectorSize));
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 sector = (offset + done) / sectorSize;
+        const qint64 within = (offset + done) % sectorSize;
+        const qint64 sectors = std::min(run, (within + size - done + sectorSize - 1) / sectorSize);
+        const ssize_t got = preadFully(m_fd, raw.data(), sectors * CueSheet::rawSectorSize,
+                                       (m_firstSector + sector) * CueSheet::rawSectorSize);
+        if (got < 0)
+            return -1;
+        const qint64 whole = got / CueSheet::rawSectorSize;
+        if (whole == 0)
+            break; // the file ended early: what was read is what there is
+        for (qint64 i = 0; i < whole && done < size; ++i) {
+            const qint64 from = i == 0 ? within : 0;
+            const qint64 n = std::min(sectorSize - from, size - done);
+            std::memcpy(into + done, raw.data() + i * CueSheet::rawSectorSize + m_dataOffset + from,
+                        static_cast<size_t>(n));
+            done += n;
+        }
+        if (whole < sectors)
+            break;
+    }
+    return done;
+}

@@ -1,0 +1,361 @@
+#include "platform/ImageVolume.h"
+
+#include "platform/CueSheet.h"
+#include "platform/HostFile.h"
+#include "platform/ImageSectors.h"
+
+#include <QFileInfo>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cdio/cdio.h>
+#include <cdio/iso9660.h>
+#include <cdio/logging.h>
+#include <cstring>
+
+namespace {
+
+// libcdio reports damage on stderr; the volume reports it itself, once, in one line.
+void quietLog(cdio_log_level_t, const char*)
+{}
+
+// The name as the old system's paths spell it: a version ";N" and a trailing '.' of a name
+// without extension left out.
+QString plainName(const QString& stored)
+{
+    QString name = stored;
+    const qsizetype semicolon = name.lastIndexOf(u';');
+    if (semicolon >= 0) {
+        bool digits = semicolon + 1 < name.size();
+        for (qsizetype i = semicolon + 1; i < name.size(); ++i)
+            digits = digits && name.at(i).isDigit();
+        if (digits)
+            name.truncate(semicolon);
+    }
+    if (name.endsWith(u'.') && name.size() > 1)
+        name.chop(1);
+    return name;
+}
+
+bool acceptableName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
+           !name.contains(QChar(0));
+}
+
+// A file of a raw image: its extent read through the sectors' data parts.
+class ExtentFile : public DiscFile
+{
+public:
+    ExtentFile(std::shared_ptr<const ImageSectors> sectors, quint32 lsn, qint64 size)
+        : m_sectors(std::move(sectors))
+        , m_base(static_cast<qint64>(lsn) * ImageSectors::sectorSize)
+        , m_size(size)
+    {}
+
+    qint64 size() const override { return m_size; }
+    qint64 read(char* into, qint64 size, qint64 offset) const override
+    {
+        if (offset < 0 || size < 0)
+            return -1;
+        const qint64 wanted = std::min(size, std::max<qint64>(0, m_size - offset));
+        return m_sectors->read(into, wanted, m_base + offset);
+    }
+
+private:
+    std::shared_ptr<const ImageSectors> m_sectors;
+    qint64 m_base;
+    qint64 m_size;
+};
+
+} // namespace
+
+bool ImageVolume::isImageName(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix.compare(u"iso", Qt::CaseInsensitive) == 0 ||
+           suffix.compare(u"bin", Qt::CaseInsensitive) == 0 ||
+           suffix.compare(u"cue", Qt::CaseInsensitive) == 0;
+}
+
+ImageVolume::ImageVolume(const QString& location)
+    : m_location(location)
+{}
+
+ImageVolume::~ImageVolume()
+{
+    if (m_iso)
+        iso9660_close(m_iso);
+    if (m_cdio)
+        cdio_destroy(m_cdio);
+}
+
+std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const QString& cacheRoot)
+{
+    std::shared_ptr<ImageVolume> volume(new ImageVolume(imagePath));
+    cdio_log_set_handler(quietLog);
+    const QString suffix = QFileInfo(imagePath).suffix().toLower();
+    QString dataPath = imagePath;
+    QString cuePath = imagePath;
+    std::shared_ptr<ImageSectors> sectors;
+    if (!QFileInfo::exists(imagePath)) {
+        volume->m_error = QStringLiteral("no such file");
+        return volume;
+    }
+    if (suffix == u"iso") {
+        sectors = ImageSectors::ofIso(imagePath);
+    } else {
+        if (suffix == u"bin") {
+            cuePath = CueSheet::sheetBeside(imagePath);
+            if (cuePath.isEmpty()) {
+                volume->m_error = QStringLiteral("no cue sheet beside it names it");
+                return volume;
+            }
+        }
+        const CueSheet sheet = CueSheet::read(cuePath);
+        if (!sheet.errorString().isEmpty()) {
+            volume->m_error = sheet.errorString();
+            return volume;
+        }
+        dataPath = sheet.binPath();
+        sectors = ImageSectors::ofBin(sheet);
+    }
+    if (!sectors->errorString().isEmpty()) {
+        volume->m_error = sectors->errorString();
+        return volume;
+    }
+    volume->m_sectors = sectors;
+
+    // The root folder's extent, from the primary volume descriptor's root record.
+    unsigned char pvd[ImageSectors::sectorSize] = {};
+    if (sectors->read(reinterpret_cast<char*>(pvd), sizeof pvd, 16 * ImageSectors::sectorSize) !=
+        static_cast<qint64>(sizeof pvd)) {
+        volume->m_error = QStringLiteral("the volume descriptor cannot be read");
+        return volume;
+    }
+    volume->m_rootLsn = quint32(pvd[158]) | quint32(pvd[159]) << 8 | quint32(pvd[160]) << 16 |
+                        quint32(pvd[161]) << 24;
+    if (volume->m_rootLsn >= sectors->sectorCount()) {
+        volume->m_error = QStringLiteral("the root folder lies beyond the end of the image");
+        return volume;
+    }
+
+    if (suffix == u"iso") {
+        volume->m_iso =
+            iso9660_open_ext(QFile::encodeName(dataPath).constData(), ISO_EXTENSION_ALL);
+    } else {
+        // libcdio reads the sheet again; it was checked above to name only the file beside it.
+        volume->m_cdio = cdio_open_bincue(QFile::encodeName(cuePath).constData());
+        if (volume->m_cdio && !iso9660_fs_read_superblock(volume->m_cdio, ISO_EXTENSION_ALL)) {
+            cdio_destroy(volume->m_cdio);
+            volume->m_cdio = nullptr;
+        }
+    }
+    if (!volume->m_iso && !volume->m_cdio) {
+        volume->m_error = QStringLiteral("the ISO 9660 file system cannot be read");
+        return volume;
+    }
+    volume->m_cache = std::make_unique<ExtractionCache>(cacheRoot, dataPath);
+    return volume;
+}
+
+const QList<ImageVolume::Node>& ImageVolume::children(const std::vector<Node>& chain) const
+{
+    QByteArray path = "/";
+    for (const Node& node : chain)
+        path += node.stored + '/';
+    const auto cached = m_folders.constFind(path);
+    if (cached != m_folders.constEnd())
+        return *cached;
+
+    QList<Node> nodes;
+    if (isOpen() && static_cast<int>(chain.size()) < depthLimit) {
+        CdioList_t* list = m_iso ? iso9660_ifs_readdir(m_iso, path.constData())
+                                 : iso9660_fs_readdir(m_cdio, path.constData());
+        const qint64 sectorCount = m_sectors->sectorCount();
+        for (CdioListNode_t* item = list ? _cdio_list_begin(list) : nullptr; item;
+             item = _cdio_list_node_next(item)) {
+            const auto* stat = static_cast<const iso9660_stat_t*>(_cdio_list_node_data(item));
+            const QByteArray stored(stat->filename);
+            if (stat->lsn < 0)
+                continue;
+            const auto lsn = static_cast<quint32>(stat->lsn);
+            if (chain.empty() && stored == ".")
+                m_rootLsn = lsn; // of the tree whose names are read: Joliet's, if any
+            const QString name = plainName(QString::fromUtf8(stored));
+            if (stored == "." || stored == ".." || !acceptableName(name) || stored.contains('/'))
+                continue;
+            Node node;
+            node.stored = stored;
+            node.lsn = lsn;
+            node.entry.name = name;
+            node.entry.kind = stat->type == iso9660_stat_s::_STAT_DIR ? Kind::Folder : Kind::File;
+            node.entry.size = node.entry.kind == Kind::File ? stat->size : 0;
+            // Nothing may point past the image's end.
+            const qint64 sectors =
+                (static_cast<qint64>(stat->size) + ImageSectors::sectorSize - 1) /
+                ImageSectors::sectorSize;
+            if (static_cast<qint64>(lsn) + sectors > sectorCount)
+                continue;
+            // A folder that is the root or one of the folders above: a loop.
+            if (node.entry.kind == Kind::Folder) {
+                bool loop = lsn == m_rootLsn;
+                for (const Node& above : chain)
+                    loop = loop || above.lsn == lsn;
+                if (loop)
+                    continue;
+            }
+            nodes.append(node);
+        }
+        if (list)
+            iso9660_filelist_free(list);
+    }
+    return *m_folders.insert(path, nodes);
+}
+
+bool ImageVolume::resolve(const QStringList& components, std::vector<Node>& chain) const
+{
+    chain.clear();
+    for (const QString& component : components) {
+        const QString wanted = plainName(component);
+        const QList<Node>& nodes = children(chain);
+        const Node* found = nullptr;
+        // As written first, then ignoring letter case, as on a mounted disc.
+        for (const Node& node : nodes) {
+            if (node.entry.name == wanted) {
+                found = &node;
+                break;
+            }
+        }
+        for (qsizetype i = 0; !found && i < nodes.size(); ++i) {
+            if (nodes.at(i).entry.name.compare(wanted, Qt::CaseInsensitive) == 0)
+                found = &nodes.at(i);
+        }
+        if (!found || (!chain.empty() && chain.back().entry.kind != Kind::Folder))
+            return false;
+        chain.push_back(*found);
+    }
+    return chain.empty() || chain.back().entry.kind != Kind::Missing;
+}
+
+DiscVolume::Entry ImageVolume::stat(const QStringList& components) const
+{
+    QMutexLocker lock(&m_mutex);
+    std::vector<Node> chain;
+    if (!isOpen() || !resolve(components, chain))
+        return {};
+    if (chain.empty())
+        return Entry{QString(), Kind::Folder, 0};
+    return chain.back().entry;
+}
+
+QList<DiscVolume::Entry> ImageVolume::list(const QStringList& folder) const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<Entry> entries;
+    std::vector<Node> chain;
+    if (!isOpen() || !resolve(folder, chain) ||
+        (!chain.empty() && chain.back().entry.kind != Kind::Folder))
+        return entries;
+    const QList<Node>& nodes = children(chain);
+    for (const Node& node : nodes)
+        entries.append(node.entry);
+    return entries;
+}
+
+std::unique_ptr<DiscFile> ImageVolume::open(const QStringList& file) const
+{
+    QMutexLocker lock(&m_mutex);
+    std::vector<Node> chain;
+    if (!isOpen() || !resolve(file, chain) || chain.empty() ||
+        chain.back().entry.kind != Kind::File)
+        return nullptr;
+    return fileOf(chain.back());
+}
+
+std::unique_ptr<DiscFile> ImageVolume::fileOf(const Node& node) const
+{
+    const int fd = m_sectors->plainDescriptor();
+    // In an .iso a file is one run of bytes: it is read in place.
+    if (fd >= 0)
+        return HostFile::part(fd, static_cast<qint64>(node.lsn) * ImageSectors::sectorSize,
+                              node.entry.size);
+    return std::make_unique<ExtentFile>(m_sectors, node.lsn, node.entry.size);
+}
+
+QStringList ImageVolume::hostNames(const std::vector<Node>& chain) const
+{
+    QStringList names;
+    for (const Node& node : chain)
+        names.append(node.entry.name);
+    return names;
+}
+
+QString ImageVolume::nominalPath(const QStringList& components) const
+{
+    QString path = m_location;
+    for (const QString& component : components)
+        path += u'/' + component;
+    return path;
+}
+
+QString ImageVolume::realPath(const QStringList& components, Contents contents) const
+{
+    QMutexLocker lock(&m_mutex);
+    std::vector<Node> chain;
+    if (!isOpen() || !m_cache || !resolve(components, chain) || !m_cache->prepare())
+        return {};
+    const QStringList names = hostNames(chain);
+    if (!chain.empty() && chain.back().entry.kind == Kind::File) {
+        const Node& node = chain.back();
+        if (m_cache->holdsFile(names, node.entry.size))
+            return m_cache->pathOf(names);
+        const std::unique_ptr<DiscFile> file = fileOf(node);
+        if (!file || !m_cache->writeFile(names, *file))
+            return {};
+        return m_cache->pathOf(names);
+    }
+    if (!m_cache->makeFolder(names))
+        return {};
+    if (contents == Contents::Everything && !m_cache->isComplete(names)) {
+        int entries = 0;
+        qint64 bytes = 0;
+        if (!extractTree(chain, entries, bytes))
+            return {};
+        m_cache->markComplete(names);
+    }
+    return m_cache->pathOf(names);
+}
+
+bool ImageVolume::extractTree(std::vector<Node>& chain, int& entries, qint64& bytes) const
+{
+    const QList<Node> nodes = children(chain);
+    for (const Node& node : nodes) {
+        if (++entries > entryLimit)
+            return false;
+        chain.push_back(node);
+        const QStringList names = hostNames(chain);
+        bool ok = true;
+        if (node.entry.kind == Kind::Folder) {
+            ok = m_cache->makeFolder(names) && extractTree(chain, entries, bytes);
+        } else {
+            // Entries may share an extent; the whole never exceeds what the image holds.
+            bytes += node.entry.size;
+            ok = bytes <= m_sectors->sectorCount() * ImageSectors::sectorSize;
+            if (ok && !m_cache->holdsFile(names, node.entry.size)) {
+                const std::unique_ptr<DiscFile> file = fileOf(node);
+                ok = file && m_cache->writeFile(names, *file);
+            }
+        }
+        chain.pop_back();
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+int ImageVolume::extractedFiles() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_cache ? m_cache->extractedFiles() : 0;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/DiscVolume.h"
+#include "platform/ExtractionCache.h"
+
+#include <QHash>
+#include <QMutex>
+
+#include <memory>
+#include <vector>
+
+class ImageSectors;
+struct _iso9660_s;
+struct _CdIo;
+
+// A disc image read in place, without mounting: an .iso of 2048-byte sectors, or a raw .bin of
+// 2352-byte sectors described by its .cue (either may be given). The ISO 9660 tree (levels 1-3,
+// Joliet and Rock Ridge names) is read with libcdio; file data is read through ImageSectors.
+// Names match ignoring letter case and a trailing ";1" version. An entry that points past the
+// end of the image, back into one of its own folders, or whose name is "." or ".." or holds a
+// '/', is refused: it does not exist for anyone above.
+class ImageVolume : public DiscVolume
+{
+public:
+    // True for a path whose name ends in .iso, .bin or .cue (any letter case).
+    static bool isImageName(const QString& path);
+    // Opens the image; errorString() says why it cannot be used (the volume is then empty).
+    // Extracted entries go below cacheRoot (ExtractionCache::defaultRoot() in the program).
+    static std::shared_ptr<ImageVolume> open(const QString& imagePath, const QString& cacheRoot);
+    ~ImageVolume() override;
+    ImageVolume(const ImageVolume&) = delete;
+    ImageVolume& operator=(const ImageVolume&) = delete;
+
+    QString location() const override { return m_location; }
+    QString errorString() const override { return m_error; }
+    Entry stat(const QStringList& components) const override;
+    QList<Entry> list(const QStringList& folder) const override;
+    std::unique_ptr<DiscFile> open(const QStringList& file) const override;
+    // A file alone, a folder alone or with everything below it, extracted into the cache
+    // unless it is there already.
+    QString realPath(const QStringList& components, Contents contents) const override;
+    QString nominalPath(const QStringList& components) const override;
+
+    // Files copied out of the image by this volume, for checking that a second use copies none.
+    int extractedFiles() const;
+
+    // Bounds of what a folder extraction takes on, against images made to exhaust the machine.
+    static constexpr int depthLimit = 32;
+    static constexpr int entryLimit = 100000;
+
+private:
+    struct Node
+    {
+        Entry entry;
+        QByteArray stored; // the name as libcdio gives it, for its paths
+        quint32 lsn = 0;
+    };
+
+    explicit ImageVolume(const QString& location);
+    // The chain of nodes from the root's child to the named entry; false when it is missing.
+    bool resolve(const QStringList& components, std::vector<Node>& chain) const;
+    const QList<Node>& children(const std::vector<Node>& chain) const;
+    QStringList hostNames(const std::vector<Node>& chain) const;
+    std::unique_ptr<DiscFile> fileOf(const Node& node) const;
+    bool extractTree(std::vector<Node>& chain, int& entries, qint64& bytes) const;
+
+    QString m_location;
+    QString m_error;
+    std::shared_ptr<const ImageSectors> m_sectors;
+    bool isOpen() const { return m_iso || m_cdio; }
+
+    _iso9660_s* m_iso = nullptr; // an .iso
+    _CdIo* m_cdio = nullptr;     // a .bin/.cue
+    mutable quint32 m_rootLsn = 0;
+    mutable QMutex m_mutex;                           // libcdio's handle and the caches
+    mutable QHash<QByteArray, QList<Node>> m_folders; // by the folder's libcdio path
+    mutable std::unique_ptr<ExtractionCache> m_cache;
+};

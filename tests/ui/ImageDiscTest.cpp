@@ -1,0 +1,169 @@
+// The program's disc operations on a disc image instead of a folder: the catalog opens, the
+// description and the installer are started from their extracted copies, a second "Text lesen"
+// extracts nothing again, and an image that cannot be read asks the missing catalog's question.
+#include "catalog/CatalogTable.h"
+#include "platform/CurrentDirectory.h"
+#include "platform/ImageVolume.h"
+#include "tests/support/FakeDisc.h"
+#include "tests/support/ModalDialogs.h"
+#include "tests/support/RecordingStarter.h"
+#include "tests/support/UnexpectedWarnings.h"
+#include "ui/ApplicationShell.h"
+#include "ui/CatalogStartup.h"
+#include "ui/DiscContent.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+class ImageDiscTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void entryOperationsUseExtractedCopies();
+    void unreadableImageAsksTheCatalogQuestion_data();
+    void unreadableImageAsksTheCatalogQuestion();
+
+private:
+    QString m_savedDirectory;
+};
+
+namespace {
+
+// The disc's folder as an .iso with Joliet and Rock Ridge names.
+QString makeIso(const FakeDisc& disc, const QString& iso)
+{
+    QProcess process;
+    process.start(QStringLiteral("genisoimage"),
+                  {QStringLiteral("-quiet"), QStringLiteral("-J"), QStringLiteral("-R"),
+                   QStringLiteral("-o"), iso, disc.dir.path()});
+    process.waitForFinished(60000);
+    return process.exitCode() == 0 ? iso : QString();
+}
+
+} // namespace
+
+void ImageDiscTest::init()
+{
+    failOnUnexpectedWarnings();
+    m_savedDirectory = QDir::currentPath();
+    ApplicationShell::setTitle(QStringLiteral("Veltrana"));
+}
+
+void ImageDiscTest::cleanup()
+{
+    stopModalWatches();
+    consumeEndRequest();
+    QDir::setCurrent(m_savedDirectory);
+}
+
+void ImageDiscTest::entryOperationsUseExtractedCopies()
+{
+    FakeDisc disc;
+    CatalogEntry entry;
+    entry.name = QStringLiteral("Sternenjäger");
+    entry.verz = QStringLiteral("STERNE");
+    entry.pfad = QStringLiteral("\\PROGS\\STERNE\\install.sh");
+    entry.system = 1;
+    disc.writeCatalog({entry});
+    // A help file: it goes to the desktop's opener, which needs a real file.
+    disc.add(QStringLiteral("share/Texte/STERNE.hlp"), "Weltraum");
+    disc.add(QStringLiteral("PROGS/STERNE/install.sh"));
+    disc.add(QStringLiteral("PROGS/STERNE/DATA/LEVEL.DAT"), "level");
+    QTemporaryDir work;
+    const QString iso = makeIso(disc, work.filePath(QStringLiteral("disc.iso")));
+    QVERIFY(!iso.isEmpty());
+    const QString cache = work.filePath(QStringLiteral("cache"));
+
+    RecordingStarter starter;
+    CurrentDirectory currentDirectory;
+    const Environment environment = Environment::ofDiscImage(iso, cache, starter, currentDirectory);
+    CatalogTable table;
+    const CatalogStartup::Result result = CatalogStartup(environment).open(table);
+    QVERIFY(!result.loadFailed);
+    QCOMPARE(table.recordCount(), 1);
+    QCOMPARE(table.filePath(), iso + QStringLiteral("/programm.DBF"));
+
+    DiscContent content(environment, table);
+    content.setDriveLetter(result.driveLetter);
+    content.openDescription();
+    QCOMPARE(starter.started.size(), 1);
+    const QString text = starter.started.first().mid(5); // after "open "
+    QVERIFY2(text.startsWith(cache + u'/'), qPrintable(text));
+    QVERIFY(text.endsWith(QStringLiteral("/share/Texte/STERNE.hlp")));
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("Weltraum"));
+    QCOMPARE(QDir::currentPath(), QFileInfo(text).path());
+
+    // A second "Text lesen" hands over the same copy without extracting it again.
+    const auto& volume = static_cast<const ImageVolume&>(environment.disc.volume());
+    const int extracted = volume.extractedFiles();
+    content.openDescription();
+    QCOMPARE(starter.started.last(), starter.started.first());
+    QCOMPARE(volume.extractedFiles(), extracted);
+
+    // The installer runs from its extracted folder, with everything below it.
+    content.startInstaller();
+    const QString folder =
+        text.left(text.indexOf(QStringLiteral("/share/"))) + QStringLiteral("/PROGS/STERNE");
+    QCOMPARE(starter.started.last(), folder + QStringLiteral("/install.sh||") + folder);
+    QFile level(folder + QStringLiteral("/DATA/LEVEL.DAT"));
+    QVERIFY(level.open(QIODevice::ReadOnly));
+    QCOMPARE(level.readAll(), QByteArray("level"));
+    // Nothing was written beside the image.
+    QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"cache", "disc.iso"}));
+}
+
+void ImageDiscTest::unreadableImageAsksTheCatalogQuestion_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::newRow("truncated") << "cut.iso";
+    QTest::newRow("no ISO 9660 volume") << "text.iso";
+    QTest::newRow("cue sheet without its .bin") << "lost.cue";
+}
+
+void ImageDiscTest::unreadableImageAsksTheCatalogQuestion()
+{
+    QFETCH(QString, image);
+    FakeDisc disc;
+    disc.addCatalog();
+    QTemporaryDir work;
+    QVERIFY(!makeIso(disc, work.filePath(QStringLiteral("cut.iso"))).isEmpty());
+    QFile::resize(work.filePath(QStringLiteral("cut.iso")), 10 * 2048);
+    QFile text(work.filePath(QStringLiteral("text.iso")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray(100000, 'x'));
+    text.close();
+    QFile cue(work.filePath(QStringLiteral("lost.cue")));
+    QVERIFY(cue.open(QIODevice::WriteOnly));
+    cue.write("FILE \"lost.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+    cue.close();
+
+    RecordingStarter starter;
+    CurrentDirectory currentDirectory;
+    const QString path = work.filePath(image);
+    const Environment environment = Environment::ofDiscImage(
+        path, work.filePath(QStringLiteral("cache")), starter, currentDirectory);
+    QString question;
+    onNextModal([&](QWidget* box) {
+        question = static_cast<QMessageBox*>(box)->text();
+        static_cast<QMessageBox*>(box)->findChild<QPushButton*>(QStringLiteral("No"))->click();
+    });
+    CatalogTable table;
+    QVERIFY(CatalogStartup(environment).open(table).loadFailed);
+    QCOMPARE(question, CatalogStartup::openFailureQuestion(path + u'/').replace(u'\r', u'\n'));
+    QVERIFY(starter.started.isEmpty());
+}
+
+QTEST_MAIN(ImageDiscTest)
+#include "ImageDiscTest.moc"
