@@ -1,7 +1,6 @@
 #include "launch/DiscPrograms.h"
 
 #include "launch/CommandLine.h"
-#include "launch/CommandLineStarter.h"
 #include "launch/DiscPath.h"
 #include "launch/DosBoxLaunch.h"
 #include "launch/HostFileStarter.h"
@@ -28,22 +27,6 @@ void DiscPrograms::startEngineInstaller() const
     const QString letter = m_disc.driveLetter();
     enterFolder(DiscPath::engineInstallerDirectory(letter), DiscVolume::Contents::Everything);
     HostFileStarter(*m_starter).start(m_disc.hostPath(DiscPath::engineInstallerPath(letter)));
-}
-
-void DiscPrograms::startInstaller(const QString& pfad) const
-{
-    const QString letter = m_disc.driveLetter();
-    enterFolder(DiscPath::installerDirectory(letter, pfad), DiscVolume::Contents::Everything);
-    // The one line that comes from the catalog: PFAD may carry arguments behind the program.
-    CommandLineStarter(m_disc, *m_starter).start(DiscPath::installerPath(letter, pfad));
-}
-
-void DiscPrograms::openDescription(const QString& verz) const
-{
-    const QString file = findDescription(verz);
-    // The desktop's opener stands in for the old viewers, one per kind of file.
-    if (!file.isEmpty())
-        m_starter->openDocument(file, {});
 }
 
 QString DiscPrograms::findDescription(const QString& verz) const

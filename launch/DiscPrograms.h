@@ -30,8 +30,7 @@ public:
     // Both throw InOutError when the installer's folder cannot be entered; nothing is started
     // then. A folder that leads out of the disc fails as a missing one.
     void startEngineInstaller() const;
-    void startInstaller(const QString& pfad) const;
-    // As startInstaller(pfad), for the installer's system: a program that runs here starts
+    // Starts the entry's installer by its system: a program that runs here starts
     // directly; a DOS installer runs in DOSBox, a Windows one in Wine (each found on PATH),
     // with the disc as drive D: and the installer's folder current there; anything else goes
     // to the desktop's opener. Says what happened; with NoDataFolder, `failedPath` names the
@@ -41,11 +40,6 @@ public:
     // Makes the texts folder current (throws InOutError when it cannot be entered) and returns
     // the host path of the first description file that exists, or an empty string.
     QString findDescription(const QString& verz) const;
-
-    // Makes the texts folder current (throws InOutError when it cannot be entered) and hands
-    // the first description file that exists (a plain text, a help file or a word-processor
-    // document) to the desktop's opener. When none does, nothing happens.
-    void openDescription(const QString& verz) const;
 
 private:
     InstallerStart startOldSystemInstaller(const Installer& installer, const CommandLine& line,

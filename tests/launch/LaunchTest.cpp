@@ -413,7 +413,9 @@ TEST_P(DescriptionFolder, LeadingOutOfTheDiscReadsAsMissing)
 
     int code = 0;
     try {
-        DiscPrograms(onDisc, starter, currentDirectory).openDescription(QStringLiteral("ABC"));
+        EXPECT_EQ(
+            DiscPrograms(onDisc, starter, currentDirectory).findDescription(QStringLiteral("ABC")),
+            QString());
     } catch (const InOutError& error) {
         code = int(error.code());
     }
