@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void cleanup();
 
     void entryOperationsUseExtractedCopies();
+    void oldSystemInstallersReachTheImage();
     void unreadableImageAsksTheCatalogQuestion_data();
     void unreadableImageAsksTheCatalogQuestion();
 
@@ -122,6 +124,65 @@ void ImageDiscTest::entryOperationsUseExtractedCopies()
     // Nothing was written beside the image.
     QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              (QStringList{"cache", "disc.iso"}));
+}
+
+// DOSBox mounts the image itself as its CD drive; Wine's D: is the private copy that the
+// installer's folder was extracted into.
+void ImageDiscTest::oldSystemInstallersReachTheImage()
+{
+    FakeDisc disc;
+    CatalogEntry dos;
+    dos.name = QStringLiteral("Rechner");
+    dos.pfad = QStringLiteral("\\PROGS\\RECHNER\\SETUP.EXE");
+    dos.system = 1;
+    CatalogEntry windows;
+    windows.name = QStringLiteral("Zeichner");
+    windows.pfad = QStringLiteral("\\PROGS\\ZEICHNER\\SETUP.EXE");
+    windows.system = 3;
+    disc.writeCatalog({dos, windows});
+    disc.add(QStringLiteral("PROGS/RECHNER/SETUP.EXE"), "MZ dos");
+    disc.add(QStringLiteral("PROGS/ZEICHNER/SETUP.EXE"), "MZ windows");
+    QTemporaryDir work;
+    const QString iso = makeIso(disc, work.filePath(QStringLiteral("disc.iso")));
+    QVERIFY(!iso.isEmpty());
+    const QString cache = work.filePath(QStringLiteral("cache"));
+
+    RecordingStarter starter;
+    CurrentDirectory currentDirectory;
+    Environment environment = Environment::ofDiscImage(iso, cache, starter, currentDirectory);
+    environment.dataFolder = work.filePath(QStringLiteral("data"));
+    CatalogTable table;
+    const CatalogStartup::Result result = CatalogStartup(environment).open(table);
+    QVERIFY(!result.loadFailed);
+    DiscContent content(environment, table);
+    content.setDriveLetter(result.driveLetter);
+
+    table.first();
+    content.startInstaller();
+    QCOMPARE(starter.starts.size(), 1);
+    QCOMPARE(starter.starts.last().program, QStringLiteral("/usr/bin/dosbox"));
+    QFile configuration(environment.dataFolder + QStringLiteral("/dos/dosbox.conf"));
+    QVERIFY(configuration.open(QIODevice::ReadOnly));
+    const QString autoexec = QString::fromUtf8(configuration.readAll());
+    QVERIFY2(autoexec.contains(QStringLiteral("imgmount d \"") + iso + QStringLiteral("\" -t iso")),
+             qPrintable(autoexec));
+    QVERIFY(autoexec.contains(QStringLiteral("cd \\PROGS\\RECHNER")));
+
+    table.moveBy(1);
+    content.startInstaller();
+    QCOMPARE(starter.starts.size(), 2);
+    QCOMPARE(starter.starts.last().program, QStringLiteral("/usr/bin/wine"));
+    QCOMPARE(starter.starts.last().arguments.value(0),
+             QStringLiteral("D:\\PROGS\\ZEICHNER\\SETUP.EXE"));
+    const QString driveD =
+        QFileInfo(environment.dataFolder + QStringLiteral("/wine/dosdevices/d:")).symLinkTarget();
+    QVERIFY2(driveD.startsWith(cache + u'/'), qPrintable(driveD));
+    QFile installer(driveD + QStringLiteral("/PROGS/ZEICHNER/SETUP.EXE"));
+    QVERIFY(installer.open(QIODevice::ReadOnly));
+    QCOMPARE(installer.readAll(), QByteArray("MZ windows"));
+    // Nothing was written beside the image.
+    QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"cache", "data", "disc.iso"}));
 }
 
 void ImageDiscTest::unreadableImageAsksTheCatalogQuestion_data()
