@@ -23,17 +23,23 @@ void quietLog(cdio_log_level_t, const char*)
 // without extension left out.
 QString plainName(const QString& stored)
 {
+    // Repeated until nothing changes, so that the plain name of a plain name is itself: a name
+    // that a listing shows must find that entry again ("A..;1;2" is listed and found as "A").
     QString name = stored;
-    const qsizetype semicolon = name.lastIndexOf(u';');
-    if (semicolon >= 0) {
-        bool digits = semicolon + 1 < name.size();
-        for (qsizetype i = semicolon + 1; i < name.size(); ++i)
-            digits = digits && name.at(i).isDigit();
-        if (digits)
-            name.truncate(semicolon);
-    }
-    if (name.endsWith(u'.') && name.size() > 1)
-        name.chop(1);
+    QString before;
+    do {
+        before = name;
+        const qsizetype semicolon = name.lastIndexOf(u';');
+        if (semicolon >= 0) {
+            bool digits = semicolon + 1 < name.size();
+            for (qsizetype i = semicolon + 1; i < name.size(); ++i)
+                digits = digits && name.at(i).isDigit();
+            if (digits)
+                name.truncate(semicolon);
+        }
+        if (name.endsWith(u'.') && name.size() > 1)
+            name.chop(1);
+    } while (name != before);
     return name;
 }
 
@@ -205,6 +211,14 @@ const QList<ImageVolume::Node>& ImageVolume::children(const std::vector<Node>& c
                 if (loop)
                     continue;
             }
+            // Two entries of one name (a damaged or hostile directory, or names that differ
+            // only in their version): the first is the one a path reaches, so it alone is
+            // listed, and what a listing names is what opening that name reads.
+            const bool twin = std::any_of(nodes.cbegin(), nodes.cend(), [&node](const Node& other) {
+                return other.entry.name == node.entry.name;
+            });
+            if (twin)
+                continue;
             nodes.append(node);
         }
         if (list)

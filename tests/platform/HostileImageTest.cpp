@@ -3,6 +3,7 @@
 // written outside the image and the cache, and nothing hangs.
 #include "imagewriter/RawImageWriter.h"
 #include "platform/Disc.h"
+#include "platform/DiscFile.h"
 #include "platform/ImageVolume.h"
 
 #include <QDir>
@@ -215,6 +216,29 @@ TEST_F(HostileImage, RockRidgeNamesThatLeaveTheTreeDoNotExist)
         << names.join(u' ').toStdString();
     EXPECT_EQ(filesOutsideCache(), before);
     EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("b"))));
+}
+
+// Names whose version and trailing dots come off more than once, and names that become one
+// name that way: every name a listing shows opens the entry it was shown for.
+TEST_F(HostileImage, EveryListedNameOpensWhatWasListed)
+{
+    put(source + QStringLiteral("/dots..."), "dots");
+    put(source + QStringLiteral("/ver;1;2"), "version");
+    put(source + QStringLiteral("/ver"), "plain");
+    const auto volume =
+        ImageVolume::open(makeIso(QStringLiteral("odd.iso"), {QStringLiteral("-R")}), cacheRoot());
+    ASSERT_TRUE(volume->errorString().isEmpty());
+    QStringList names;
+    for (const DiscVolume::Entry& entry : volume->list({})) {
+        names.append(entry.name);
+        if (entry.kind != DiscVolume::Kind::File)
+            continue;
+        const std::unique_ptr<DiscFile> file = volume->open({entry.name});
+        ASSERT_TRUE(file) << entry.name.toStdString();
+        EXPECT_EQ(file->size(), entry.size) << entry.name.toStdString();
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("dots"))) << names.join(u' ').toStdString();
+    EXPECT_EQ(names.count(QStringLiteral("ver")), 1) << names.join(u' ').toStdString();
 }
 
 // The copies of an image that is gone, or has changed, go when another image's files are
