@@ -75,7 +75,7 @@ void eccBlock(const unsigned char* src, int majorCount, int minorCount, int majo
 
 void eccGenerate(unsigned char* sector, bool zeroAddress)
 {
-    unsigned char address[4];
+    unsigned char address[4] = {};
     if (zeroAddress) {
         std::memcpy(address, sector + 12, 4);
         std::memset(sector + 12, 0, 4);
