@@ -62,10 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QStringList folder;
     int entries = 0;
     walk(*volume, folder, entries);
+    // Spelled alike in both, since of names that differ only in letter case the exact one is
+    // found first: the stat must reach the entry the read reached.
     QByteArray catalog;
     const Disc disc(QStringLiteral("E"), volume);
     if (disc.readFile(QStringLiteral("E:\\programm.DBF"), 1 << 20, catalog))
-        FUZZ_CHECK(catalog.size() == volume->stat({QStringLiteral("programm.dbf")}).size);
+        FUZZ_CHECK(catalog.size() == volume->stat({QStringLiteral("programm.DBF")}).size);
     // Nothing was extracted: reading never writes.
     FUZZ_CHECK(!QDir(dir.filePath(QStringLiteral("cache"))).exists());
     return 0;

@@ -241,6 +241,38 @@ TEST_F(HostileImage, EveryListedNameOpensWhatWasListed)
     EXPECT_EQ(names.count(QStringLiteral("ver")), 1) << names.join(u' ').toStdString();
 }
 
+// Names that differ only in letter case, as a Rock Ridge tree may hold them: each spelling
+// that a listing shows opens its own entry, and any other spelling the first one listed, as
+// on a mounted disc; the catalog read through a disc path is the entry a stat of the same
+// path finds.
+TEST_F(HostileImage, NamesDifferingInLetterCaseEachOpenTheirOwn)
+{
+    put(source + QStringLiteral("/CASE.TXT"), "upper");
+    put(source + QStringLiteral("/case.txt"), "lower, longer");
+    const auto volume =
+        ImageVolume::open(makeIso(QStringLiteral("case.iso"), {QStringLiteral("-R")}), cacheRoot());
+    ASSERT_TRUE(volume->errorString().isEmpty());
+    const auto read = [&volume](const QString& name) {
+        QByteArray bytes;
+        return volume->readFile({name}, 1 << 20, bytes) ? bytes : QByteArray("(none)");
+    };
+    QStringList spellings;
+    for (const DiscVolume::Entry& entry : volume->list({})) {
+        if (entry.name.compare(u"case.txt", Qt::CaseInsensitive) == 0)
+            spellings.append(entry.name);
+    }
+    ASSERT_EQ(spellings.size(), 2) << spellings.join(u' ').toStdString();
+    EXPECT_EQ(read(QStringLiteral("CASE.TXT")), QByteArray("upper"));
+    EXPECT_EQ(read(QStringLiteral("case.txt")), QByteArray("lower, longer"));
+    const QByteArray firstListed = read(spellings.first());
+    EXPECT_EQ(read(QStringLiteral("Case.Txt")), firstListed);
+    const Disc disc(QStringLiteral("E"), volume);
+    QByteArray viaDisc;
+    ASSERT_TRUE(disc.readFile(QStringLiteral("E:\\Case.Txt"), 1 << 20, viaDisc));
+    EXPECT_EQ(viaDisc.size(), volume->stat({QStringLiteral("Case.Txt")}).size);
+    EXPECT_EQ(viaDisc, firstListed);
+}
+
 // The copies of an image that is gone, or has changed, go when another image's files are
 // copied; those of an image that is still there stay.
 TEST_F(HostileImage, StaleExtractionsAreRemoved)
