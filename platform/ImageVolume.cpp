@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <algorithm>
 #include <cdio/cdio.h>
@@ -161,6 +162,29 @@ std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const Q
         volume->m_error = QStringLiteral("the ISO 9660 file system cannot be read");
         return volume;
     }
+    // libiso9660 allocates a folder's size before it reads the folder, and the root's size comes
+    // straight from the volume descriptor it chose (the Joliet one, if any): a root that claims
+    // more than the image holds would have it ask for gigabytes. Every other folder is checked
+    // when its parent is listed.
+    iso9660_stat_t* root =
+        volume->m_iso ? iso9660_ifs_stat(volume->m_iso, "/") : iso9660_fs_stat(volume->m_cdio, "/");
+    const bool rootFits = root && root->lsn >= 0 &&
+                          static_cast<qint64>(root->lsn) +
+                                  (static_cast<qint64>(root->size) + ImageSectors::sectorSize - 1) /
+                                      ImageSectors::sectorSize <=
+                              sectors->sectorCount();
+    if (root)
+        iso9660_stat_free(root);
+    if (!rootFits) {
+        volume->m_error = QStringLiteral("the root folder lies beyond the end of the image");
+        if (volume->m_iso)
+            iso9660_close(volume->m_iso);
+        if (volume->m_cdio)
+            cdio_destroy(volume->m_cdio);
+        volume->m_iso = nullptr;
+        volume->m_cdio = nullptr;
+        return volume;
+    }
     volume->m_cache = std::make_unique<ExtractionCache>(cacheRoot, dataPath);
     return volume;
 }
@@ -179,10 +203,17 @@ const QList<ImageVolume::Node>& ImageVolume::children(const std::vector<Node>& c
         CdioList_t* list = m_iso ? iso9660_ifs_readdir(m_iso, path.constData())
                                  : iso9660_fs_readdir(m_cdio, path.constData());
         const qint64 sectorCount = m_sectors->sectorCount();
+        // libiso9660 finds a path's folders by their stored names, taking the first entry of a
+        // name: once an entry has claimed its name, refused or not, no later one of that name
+        // is listed, so that every folder it is asked to read is one checked here.
+        QSet<QByteArray> claimed;
         for (CdioListNode_t* item = list ? _cdio_list_begin(list) : nullptr; item;
              item = _cdio_list_node_next(item)) {
             const auto* stat = static_cast<const iso9660_stat_t*>(_cdio_list_node_data(item));
             const QByteArray stored(stat->filename);
+            if (claimed.contains(stored))
+                continue;
+            claimed.insert(stored);
             if (stat->lsn < 0)
                 continue;
             const auto lsn = static_cast<quint32>(stat->lsn);

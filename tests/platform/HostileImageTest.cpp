@@ -164,6 +164,28 @@ TEST_F(HostileImage, ExtentBeyondTheEndDoesNotExist)
     EXPECT_EQ(volume->stat({QStringLiteral("programm.DBF")}).kind, DiscVolume::Kind::File);
 }
 
+// A root folder whose size in the volume descriptor the reader uses claims more than the image
+// holds (the plain one, or the Joliet one that takes its place): refused when the image opens,
+// before the file system library would allocate that size.
+TEST_F(HostileImage, RootFolderLargerThanTheImageIsRefused)
+{
+    for (const bool joliet : {false, true}) {
+        const QString iso = makeIso(QStringLiteral("root.iso"),
+                                    joliet ? QStringList{QStringLiteral("-J")} : QStringList{});
+        QByteArray image = contents(iso);
+        // The descriptor whose root the reader uses: the primary, or the Joliet supplementary.
+        const qsizetype descriptor = (joliet ? 17 : 16) * qsizetype{2048};
+        ASSERT_EQ(image.at(descriptor), char(joliet ? 2 : 1));
+        putLe32Be32(image, descriptor + 156 + 10, 0xF0000000U);
+        put(iso, image);
+        const auto volume = ImageVolume::open(iso, cacheRoot());
+        EXPECT_EQ(volume->errorString(),
+                  QStringLiteral("the root folder lies beyond the end of the image"))
+            << (joliet ? "joliet" : "plain");
+        EXPECT_TRUE(volume->list({}).isEmpty());
+    }
+}
+
 TEST_F(HostileImage, FoldersLeadingBackUpAreRefused)
 {
     const QString iso = makeIso(QStringLiteral("loop.iso"), {});
