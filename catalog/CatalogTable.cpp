@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -157,6 +158,9 @@ struct CatalogTable::Private
     explicit Private(CatalogTable* table)
         : q(table)
     {}
+    ~Private() { stopRest(); }
+    Private(const Private&) = delete;
+    Private& operator=(const Private&) = delete;
 
     CatalogTable* q;
     QString tableName = QStringLiteral("programm.DBF");
@@ -203,10 +207,28 @@ struct CatalogTable::Private
         std::vector<quint32> nameSignature;
         int active = 0;
     };
+    // The records that open() left to a thread, decoded apart until they are joined.
+    struct Rest
+    {
+        std::thread thread;
+        Decoded decoded;
+        std::exception_ptr error;
+        std::atomic<bool> cancelled = false;
+    };
+    std::unique_ptr<Rest> rest;
+    // Counts the opens, so that the notice of a rest that an earlier open left is ignored.
+    quint64 opening = 0;
 
-    void readRecords();
-    // Appends the records [begin, end) to `into`; throws CatalogError for a damaged one.
-    void readRecords(quint32 begin, quint32 end, Decoded& into) const;
+    // Reads the records [0, count) into the per-record arrays.
+    void readFirst(quint32 count);
+    // Appends the records [begin, end) to `into`; throws CatalogError for a damaged one. Stops
+    // early, quietly, once `cancelled` is set.
+    void readRecords(quint32 begin, quint32 end, Decoded& into,
+                     const std::atomic<bool>* cancelled = nullptr) const;
+    void readRest(quint32 from);   // the records from `from` on, on a thread
+    void restArrived(quint64 opened);
+    void joinRest();               // waits for the rest, joins it, reads the view anew
+    void stopRest();               // waits for the rest to stop and drops it
     void release(); // back to the closed state: nothing cached, nothing held
     void rebuildView();
     void resetToStart();
@@ -269,7 +291,8 @@ void CatalogTable::Private::bindColumns()
     }
 }
 
-void CatalogTable::Private::readRecords(quint32 begin, quint32 end, Decoded& into) const
+void CatalogTable::Private::readRecords(quint32 begin, quint32 end, Decoded& into,
+                                        const std::atomic<bool>* cancelled) const
 {
     // Reserved, not filled: memory is used as records are read, so a damaged first record
     // of a file that claims millions costs no more than that record.
@@ -291,6 +314,8 @@ void CatalogTable::Private::readRecords(quint32 begin, quint32 end, Decoded& int
     const auto perRead = static_cast<quint32>(std::max<qint64>(1, bufferBytes / recordLength));
     std::vector<char> buffer(static_cast<size_t>(std::min(perRead, end - begin) * recordLength));
     for (quint32 first = begin; first < end; first += perRead) {
+        if (cancelled && cancelled->load(std::memory_order_relaxed))
+            return;
         const quint32 count = std::min(perRead, end - first);
         file.copyRecords(first, count, buffer.data());
         for (quint32 i = 0; i < count; ++i) {
@@ -333,9 +358,8 @@ void CatalogTable::Private::readRecords(quint32 begin, quint32 end, Decoded& int
     }
 }
 
-void CatalogTable::Private::readRecords()
+void CatalogTable::Private::readFirst(quint32 slots)
 {
-    const quint32 slots = file.recordSlots();
     // The pass is most of the start-up on a large catalog and is bound by copying the file
     // out of the page cache: a second thread reads the later half. Errors are reported as one
     // pass in order would: the first half's first.
@@ -387,10 +411,70 @@ void CatalogTable::Private::readRecords()
     recordCount = earlier.active + later.active;
 }
 
+void CatalogTable::Private::readRest(quint32 from)
+{
+    rest = std::make_unique<Rest>();
+    Rest* r = rest.get();
+    const quint64 opened = ++opening;
+    const quint32 slots = file.recordSlots();
+    // One thread: the other processor is the window's while it shows. What the thread touches
+    // (the file's reads past its cache, the bound columns, the code page) no one changes before
+    // it is joined or stopped.
+    r->thread = std::thread([this, r, from, slots, opened] {
+        try {
+            readRecords(from, slots, r->decoded, &r->cancelled);
+        } catch (...) {
+            r->error = std::current_exception();
+        }
+        if (!r->cancelled.load())
+            QMetaObject::invokeMethod(
+                q, [this, opened] { restArrived(opened); }, Qt::QueuedConnection);
+    });
+}
+
+void CatalogTable::Private::restArrived(quint64 opened)
+{
+    if (rest && opened == opening)
+        joinRest();
+}
+
+void CatalogTable::Private::joinRest()
+{
+    if (!rest)
+        return;
+    rest->thread.join();
+    const std::unique_ptr<Rest> r = std::move(rest);
+    const auto append = [](auto& to, const auto& from) {
+        to.insert(to.end(), from.begin(), from.end());
+    };
+    // The records read before a damaged one are joined too: the view shows what was read.
+    append(system, r->decoded.system);
+    append(typ, r->decoded.typ);
+    append(bits, r->decoded.bits);
+    append(namePrefix, r->decoded.namePrefix);
+    append(nameSignature, r->decoded.nameSignature);
+    recordCount += r->decoded.active;
+    // Every move waits for the rest first, so the view still stands at its start: it is read
+    // anew from there.
+    resetToStart();
+    if (r->error)
+        std::rethrow_exception(r->error);
+}
+
+void CatalogTable::Private::stopRest()
+{
+    if (!rest)
+        return;
+    rest->cancelled.store(true);
+    rest->thread.join();
+    rest.reset();
+}
+
 void CatalogTable::Private::rebuildView()
 {
     view.clear();
-    const quint32 slots = file.recordSlots();
+    // The records decoded so far: all of them, or those before the rest that a thread reads.
+    const auto slots = static_cast<quint32>(bits.size());
     if (!filtered || filter.isEmpty()) {
         for (quint32 slot = 0; slot < slots; ++slot) {
             if (!(bits[slot] & Deleted))
@@ -495,8 +579,10 @@ void CatalogTable::setFilter(const QString& text)
         d->filter = FilterExpression::parse(text);
         d->filterText = text;
     }
-    if (isActive() && d->filtered)
+    if (isActive() && d->filtered) {
+        d->joinRest();
         d->resetToStart();
+    }
 }
 
 bool CatalogTable::isFiltered() const
@@ -507,8 +593,10 @@ bool CatalogTable::isFiltered() const
 void CatalogTable::setFiltered(bool on)
 {
     d->filtered = on;
-    if (isActive())
+    if (isActive()) {
+        d->joinRest();
         d->resetToStart();
+    }
 }
 
 void CatalogTable::setSourceOpener(const SourceOpener& opener)
@@ -516,7 +604,7 @@ void CatalogTable::setSourceOpener(const SourceOpener& opener)
     d->sourceOpener = opener;
 }
 
-void CatalogTable::open()
+void CatalogTable::open(RecordReading reading)
 {
     close();
     try {
@@ -526,8 +614,14 @@ void CatalogTable::open()
             d->file.open(d->resolvePath());
         d->codePage = CodePage::forLanguageDriver(d->file.languageDriver());
         d->bindColumns();
-        d->readRecords();
-        d->view.reserve(d->file.recordSlots());
+        const quint32 slots = d->file.recordSlots();
+        const quint32 now = reading == RecordReading::Whole
+                                ? slots
+                                : std::min(slots, static_cast<quint32>(firstRecords));
+        d->readFirst(now);
+        if (now < slots)
+            d->readRest(now);
+        d->view.reserve(slots);
     } catch (...) {
         d->release();
         throw;
@@ -537,6 +631,7 @@ void CatalogTable::open()
 
 void CatalogTable::Private::release()
 {
+    stopRest();
     file.close();
     codePage.reset();
     system = {};
@@ -562,6 +657,16 @@ void CatalogTable::close()
 bool CatalogTable::isActive() const
 {
     return d->file.isOpen();
+}
+
+bool CatalogTable::isReadingRecords() const
+{
+    return d->rest != nullptr;
+}
+
+void CatalogTable::waitForRecords()
+{
+    d->joinRest();
 }
 
 QString CatalogTable::filePath() const
@@ -625,6 +730,7 @@ void CatalogTable::last()
 {
     if (!isActive())
         return;
+    d->joinRest();
     const int old = d->position;
     d->position = viewCount() - 1;
     d->bof = d->view.empty();
@@ -635,6 +741,8 @@ void CatalogTable::last()
 
 int CatalogTable::moveBy(int distance)
 {
+    if (isActive() && distance != 0)
+        d->joinRest();
     if (!isActive() || distance == 0 || (distance > 0 && d->eof) || (distance < 0 && d->bof))
         return 0;
     const int old = d->position;
@@ -674,6 +782,7 @@ bool CatalogTable::locate(CatalogColumn column, const QString& key, LocateOption
     }
     if (!isActive())
         return false;
+    d->joinRest();
 
     const bool caseInsensitive = options.testFlag(LocateOption::CaseInsensitive);
     const std::optional<QByteArray> encoded =

@@ -50,12 +50,27 @@ public:
     using SourceOpener = std::function<ByteSource(const QString& tableName)>;
     void setSourceOpener(const SourceOpener& opener);
 
+    // How open() reads the records. Whole: every record before it returns, so a damaged one
+    // fails the open. FirstRecordsFirst: the first firstRecords before it returns and the rest
+    // on a thread of their own, so that a window can show at once on a large catalog; the
+    // view and recordCount() hold what was read until the rest is in. A call that moves the
+    // current record, searches or changes the view first waits for the rest; when the rest
+    // comes in by itself (an event of the table's thread) the view is read anew (viewReset).
+    enum class RecordReading { Whole, FirstRecordsFirst };
+    static constexpr int firstRecords = 4096;
+
     // Opens databaseName()/tableName() (the file name matched ignoring letter case when it
     // does not exist as written), or the source opener's file when one is set. Throws
     // CatalogError naming the precise reason.
-    void open();
+    void open(RecordReading reading = RecordReading::Whole);
     void close();
     bool isActive() const;
+    // Whether records left to the thread by open() are still to come.
+    bool isReadingRecords() const;
+    // Waits for them and joins them to the view. A record of them that cannot be read (the
+    // file damaged, shrunk or unreadable) throws CatalogError, once, from here or from the
+    // call or event that joins them; the records before it stay in the view.
+    void waitForRecords();
 
     // Facts about the open file, for the catalog tool.
     QString filePath() const;     // the file actually opened

@@ -29,7 +29,7 @@ CatalogStartup::Result CatalogStartup::open(CatalogTable& table) const
     try {
         table.setDatabaseName(m_environment.catalogDirectory);
         table.setSourceOpener(DiscCatalogSource::of(m_environment.disc));
-        table.open();
+        table.open(CatalogTable::RecordReading::FirstRecordsFirst);
     } catch (...) {
         // The reason itself is never shown; the question covers every cause.
         const MessageDialog::Answer answer = MessageDialog::showError(

@@ -1,6 +1,7 @@
 // The catalog file shrinks under the open program: the list's next repaint reads records that
 // are gone. The read error reaches the user once, through the application's exception box, and
-// the list goes on painting what was read.
+// the list goes on painting what was read. The same holds for a damaged record that the table
+// comes to only after the window shows, among the records it reads on a thread.
 #include "app/VeltranaApplication.h"
 #include "catalog/CatalogTable.h"
 #include "dbasewriter/CatalogFixture.h"
@@ -27,6 +28,7 @@ private Q_SLOTS:
 
     void repaint_data();
     void repaint();
+    void damagedRecordReadAfterShowing();
 };
 
 void ShrinkingCatalogTest::repaint_data()
@@ -98,6 +100,59 @@ void ShrinkingCatalogTest::repaint()
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(table.text(0, CatalogColumn::Name), QStringLiteral("Programm 0"));
     QCOMPARE(QFileInfo(file).size(), size); // nothing written
+}
+
+void ShrinkingCatalogTest::damagedRecordReadAfterShowing()
+{
+    ApplicationShell::setTitle(QStringLiteral("Veltrana"));
+    const int records = CatalogTable::firstRecords + 50;
+    const int damaged = CatalogTable::firstRecords + 20; // 0-based
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("programm.DBF"));
+    QList<CatalogEntry> entries;
+    for (int i = 0; i < records; ++i) {
+        CatalogEntry entry;
+        entry.name = QStringLiteral("Programm %1").arg(i);
+        entries.append(entry);
+    }
+    writeCatalog(file, entries);
+    QFile damage(file);
+    QVERIFY(damage.open(QIODevice::ReadWrite));
+    const QByteArray head = damage.read(12);
+    const qint64 at = (static_cast<quint8>(head[8]) | static_cast<quint8>(head[9]) << 8) +
+                      qint64{damaged} * catalogRecordLength();
+    QVERIFY(damage.seek(at));
+    damage.write("X", 1);
+    damage.close();
+
+    QStringList boxes;
+    onNextModal([&](QWidget* box) {
+        boxes << static_cast<QMessageBox*>(box)->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    CatalogTable table;
+    table.setDatabaseName(dir.path());
+    table.setFilter(QString());
+    table.open(CatalogTable::RecordReading::FirstRecordsFirst);
+    CatalogList list;
+    list.setTable(&table);
+    list.resize(400, 300);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QTRY_COMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first(), QStringLiteral("%1: record %2 (byte %3) has the flag byte 0x58, "
+                                           "neither ' ' nor '*': the file is damaged or "
+                                           "misaligned.")
+                                .arg(file)
+                                .arg(damaged + 1)
+                                .arg(at));
+    // The records before it are in the view; nothing more is reported.
+    QCOMPARE(table.viewCount(), damaged);
+    table.last();
+    QCOMPARE(table.field(CatalogColumn::Name).asString(),
+             QStringLiteral("Programm %1").arg(damaged - 1));
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.size(), 1);
 }
 
 int main(int argc, char* argv[])

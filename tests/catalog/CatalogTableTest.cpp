@@ -6,11 +6,15 @@
 #include "tests/catalog/SignalLog.h"
 #include "tests/catalog/ViewNames.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -557,5 +561,176 @@ INSTANTIATE_TEST_SUITE_P(
                     ShrinkCase{"mid_record_name_search", -1, "name search", 0},
                     ShrinkCase{"mid_record_scan", -1, "scan", 151}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// --- Records read on a thread ----------------------------------------------------------------
+
+// The first records fill the view at open; the rest come in on a thread. The catalog's first
+// part has no entry of TYP 1, so what the view holds tells which part was read.
+constexpr int firstPart = CatalogTable::firstRecords;
+constexpr int restPart = 3000;
+
+QString restName(int i)
+{
+    return QStringLiteral("Spaet %1").arg(i);
+}
+
+// Writes the catalog; `damagedRecord` (0-based, or -1) gets a flag byte that is neither
+// ' ' nor '*'.
+void writeLargeCatalog(const CatalogDir& dir, int damagedRecord = -1)
+{
+    QList<CatalogEntry> entries;
+    for (int i = 0; i < firstPart + restPart; ++i) {
+        CatalogEntry entry;
+        entry.name = i < firstPart ? QStringLiteral("Frueh %1").arg(i) : restName(i - firstPart);
+        entry.typ = i < firstPart ? 2 : 1;
+        entries.append(entry);
+    }
+    writeCatalog(dir.file(), entries);
+    if (damagedRecord < 0)
+        return;
+    QFile file(dir.file());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray head = file.read(12);
+    const int headerLength = static_cast<quint8>(head[8]) | static_cast<quint8>(head[9]) << 8;
+    ASSERT_TRUE(file.seek(headerLength + qint64{damagedRecord} * catalogRecordLength()));
+    file.write("X", 1);
+}
+
+void openFirstRecordsFirst(const CatalogDir& dir, CatalogTable& table)
+{
+    table.setDatabaseName(dir.path());
+    table.open(CatalogTable::RecordReading::FirstRecordsFirst);
+}
+
+TEST(FirstRecordsFirst, OpenShowsTheFirstRecordsAndTheRestJoinsFromTheStart)
+{
+    CatalogDir dir;
+    writeLargeCatalog(dir);
+    CatalogTable table;
+    openFirstRecordsFirst(dir, table);
+    EXPECT_TRUE(table.isReadingRecords());
+    EXPECT_EQ(table.viewCount(), 0);
+    EXPECT_EQ(table.recordCount(), firstPart);
+
+    SignalLog log(table);
+    table.waitForRecords();
+    EXPECT_FALSE(table.isReadingRecords());
+    EXPECT_EQ(log.take(), (Events{"reset", "scroll"}));
+    EXPECT_EQ(table.viewCount(), restPart);
+    EXPECT_EQ(table.recordCount(), firstPart + restPart);
+    EXPECT_EQ(table.position(), 0);
+    EXPECT_EQ(table.field(CatalogColumn::Name).asString(), restName(0));
+    table.waitForRecords(); // nothing more to join
+    EXPECT_EQ(log.take(), Events{});
+}
+
+// Whatever moves the current record, searches or changes the view sees the whole catalog.
+struct WaitingCase
+{
+    const char* name;
+    std::function<void(CatalogTable&)> act;
+    QString current;
+};
+
+class WaitsForTheRest : public testing::TestWithParam<WaitingCase>
+{};
+
+TEST_P(WaitsForTheRest, BeforeItActs)
+{
+    const WaitingCase& c = GetParam();
+    CatalogDir dir;
+    writeLargeCatalog(dir);
+    CatalogTable table;
+    openFirstRecordsFirst(dir, table);
+    c.act(table);
+    EXPECT_FALSE(table.isReadingRecords());
+    EXPECT_EQ(table.field(CatalogColumn::Name).asString(), c.current);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, WaitsForTheRest,
+    testing::Values(
+        WaitingCase{"move_by", [](CatalogTable& opened) { opened.moveBy(1); }, restName(1)},
+        WaitingCase{"last", [](CatalogTable& opened) { opened.last(); }, restName(restPart - 1)},
+        WaitingCase{"locate",
+                    [](CatalogTable& opened) {
+                        EXPECT_TRUE(opened.locate(CatalogColumn::Name, restName(2999), {}));
+                    },
+                    restName(2999)},
+        WaitingCase{"filter_text",
+                    [](CatalogTable& opened) {
+                        opened.setFilter(QStringLiteral("TYP = '2'"));
+                        EXPECT_EQ(opened.viewCount(), firstPart);
+                    },
+                    QStringLiteral("Frueh 0")},
+        WaitingCase{"filtering_off",
+                    [](CatalogTable& opened) {
+                        opened.setFiltered(false);
+                        EXPECT_EQ(opened.viewCount(), firstPart + restPart);
+                    },
+                    QStringLiteral("Frueh 0")}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A damaged record among the rest: the open has succeeded, the join reports the record once,
+// and the records before it are in the view.
+TEST(FirstRecordsFirst, DamagedRecordOfTheRestIsReportedOnceWhenJoined)
+{
+    CatalogDir dir;
+    writeLargeCatalog(dir, firstPart + 10);
+    CatalogTable table;
+    ASSERT_NO_THROW(openFirstRecordsFirst(dir, table));
+    try {
+        table.moveBy(1);
+        FAIL() << "no error";
+    } catch (const CatalogError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(
+            QStringLiteral("record %1 (byte").arg(firstPart + 11)))
+            << e.what();
+    }
+    EXPECT_EQ(table.viewCount(), 10);
+    EXPECT_EQ(table.position(), 0);
+    EXPECT_NO_THROW(table.waitForRecords());
+    EXPECT_EQ(table.moveBy(20), 9);
+    EXPECT_EQ(table.field(CatalogColumn::Name).asString(), restName(9));
+}
+
+// Left alone, the rest joins through an event of the table's thread; a table closed or opened
+// anew before it arrives takes no notice of it.
+TEST(FirstRecordsFirst, RestArrivesByItselfAndIsDroppedByCloseOrAnotherOpen)
+{
+    int argc = 1;
+    char name[] = "catalog_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    const auto processEventsUntil = [](const std::function<bool()>& done) {
+        QDeadlineTimer deadline(20000);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return done();
+    };
+    CatalogDir dir;
+    writeLargeCatalog(dir);
+    CatalogTable table;
+    SignalLog log(table);
+    openFirstRecordsFirst(dir, table);
+    EXPECT_EQ(log.take(), (Events{"reset", "scroll"}));
+    ASSERT_TRUE(processEventsUntil([&table] { return !table.isReadingRecords(); }));
+    EXPECT_EQ(log.take(), (Events{"reset", "scroll"}));
+    EXPECT_EQ(table.viewCount(), restPart);
+
+    // Closed at once, and opened anew (whole) at once: no rest, no late notice.
+    openFirstRecordsFirst(dir, table);
+    table.close();
+    EXPECT_FALSE(table.isReadingRecords());
+    openFirstRecordsFirst(dir, table);
+    table.setDatabaseName(dir.path());
+    table.open();
+    EXPECT_FALSE(table.isReadingRecords());
+    log.take();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(log.take(), Events{});
+    EXPECT_EQ(table.viewCount(), restPart);
+}
 
 } // namespace

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void scrollBarMouse();
     void scrollBarClickTakesFocus();
     void emptyView();
+    void largeCatalogShowsBeforeItIsRead();
     void desktopPaletteChange();
     void foundRecordIsCentred();
     void dataLabels();
@@ -700,6 +701,26 @@ void MainWindowTest::emptyView()
     QCOMPARE(image.pixelColor(150, 2 * rowHeight - 1), QColor(Qt::white));
     QCOMPARE(image.pixelColor(293, 3 * rowHeight + 20), QColor(Qt::white));
     QCOMPARE(window.list()->scrollBar()->value(), 0);
+}
+
+// A catalog larger than what is read before the window shows: its first records hold nothing of
+// the first category, so the list stands empty until the rest comes in by itself; then it
+// shows the rest's first entry, current, in its top row.
+void MainWindowTest::largeCatalogShowsBeforeItIsRead()
+{
+    QList<CatalogEntry> entries;
+    for (int i = 0; i < CatalogTable::firstRecords; ++i)
+        entries.append(entry(QStringLiteral("Spiel %1").arg(i), 1, 2));
+    entries.append(numbered(8));
+    Window window(entries);
+    MainWindow& form = *window.form;
+    QTRY_VERIFY(!form.table().isReadingRecords());
+    QCOMPARE(form.table().viewCount(), 8);
+    QCOMPARE(window.shownName(), QStringLiteral("Eintrag 1"));
+    QCOMPARE(control<QLabel>(form, "SYSTEM")->text(), QStringLiteral("Dos"));
+    QCOMPARE(window.list()->panel()->geometry().top(), 0);
+    QTest::keyClick(window.list(), Qt::Key_End);
+    QCOMPARE(window.shownName(), QStringLiteral("Eintrag 8"));
 }
 
 void MainWindowTest::desktopPaletteChange()
