@@ -104,6 +104,8 @@ std::unique_ptr<MainWindow> openWindow()
     form->FormCreate();
     if (form->loadFailed())
         throw std::runtime_error("the benchmark catalog does not open");
+    // The records the window leaves to a thread at start-up are in before anything is timed.
+    form->table().waitForRecords();
     form->show();
     QApplication::processEvents();
     return form;
