@@ -225,11 +225,11 @@ struct CatalogTable::Private
     // early, quietly, once `cancelled` is set.
     void readRecords(quint32 begin, quint32 end, Decoded& into,
                      const std::atomic<bool>* cancelled = nullptr) const;
-    void readRest(quint32 from);   // the records from `from` on, on a thread
+    void readRest(quint32 from); // the records from `from` on, on a thread
     void restArrived(quint64 opened);
-    void joinRest();               // waits for the rest, joins it, reads the view anew
-    void stopRest();               // waits for the rest to stop and drops it
-    void release(); // back to the closed state: nothing cached, nothing held
+    void joinRest(); // waits for the rest, joins it, reads the view anew
+    void stopRest(); // waits for the rest to stop and drops it
+    void release();  // back to the closed state: nothing cached, nothing held
     void rebuildView();
     void resetToStart();
     const char* value(int viewPosition, CatalogColumn column) const;

@@ -1,6 +1,7 @@
 // Run: veltrana_catalog_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "catalog/CatalogTable.h"
 #include "dbasewriter/CatalogFixture.h"
+#include "dbasewriter/StampedCatalog.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,8 +48,6 @@ QString nameOf(int i)
     return QStringLiteral("%1 %2").arg(QLatin1String(words[(i * 7) % 26])).arg(i);
 }
 
-// The header comes from the project's dBASE writer; the records are stamped from its
-// template record, as a million records through QList would not be quick to build.
 QString catalogDirectory(int records)
 {
     static QTemporaryDir root;
@@ -57,44 +56,25 @@ QString catalogDirectory(int records)
     if (known != made.end())
         return known->second;
 
-    DbfWriter writer = catalogWriter();
-    writer.addRecord({QString(), QStringLiteral("Autor"), QStringLiteral("1.0"),
-                      QStringLiteral("Eine Beschreibung, wie sie auf der Scheibe steht."),
-                      QStringLiteral("\\PROGRAMM\\INSTALL.EXE"), QStringLiteral("BILD"), QString(),
-                      QString(), QStringLiteral("F"), QStringLiteral("F")});
-    writer.setHeaderRecordCount(static_cast<quint32>(records)).setEndMarker(false);
-    const QByteArray sample = writer.toBytes();
-    const qsizetype recordLength = catalogRecordLength();
-    const QByteArray header = sample.left(sample.size() - recordLength);
-    const QByteArray templateRecord = sample.right(recordLength);
-
     const QString dir = root.filePath(QString::number(records));
     QDir().mkpath(dir);
-    QFile file(dir + QStringLiteral("/programm.DBF"));
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write the benchmark catalog");
-    file.write(header);
-    QByteArray chunk;
-    for (int i = 0; i < records; ++i) {
-        QByteArray r = templateRecord;
-        const QByteArray name = nameOf(i).toLatin1();
-        r.replace(nameAt, name.size(), name);
-        // Platform and category vary independently, so that every combination of a tab and
-        // the platform boxes has entries. 0 is blank.
-        const int system = (i / 3) % 4;
-        if (system != 0)
-            r[systemAt + 1] = static_cast<char>('0' + system);
-        r[typAt + 1] = static_cast<char>('1' + (i * 5) % 4);
-        r[topAt] = i % 97 == 0 ? 'T' : 'F';
-        chunk += r;
-        if (chunk.size() > (8 << 20)) {
-            file.write(chunk);
-            chunk.clear();
-        }
-    }
-    file.write(chunk);
-    file.write("\x1A");
-    file.close();
+    writeStampedCatalog(dir + QStringLiteral("/programm.DBF"),
+                        {QString(), QStringLiteral("Autor"), QStringLiteral("1.0"),
+                         QStringLiteral("Eine Beschreibung, wie sie auf der Scheibe steht."),
+                         QStringLiteral("\\PROGRAMM\\INSTALL.EXE"), QStringLiteral("BILD"),
+                         QString(), QString(), QStringLiteral("F"), QStringLiteral("F")},
+                        records, [](int i, QByteArray& r) {
+                            const QByteArray name = nameOf(i).toLatin1();
+                            r.replace(nameAt, name.size(), name);
+                            // Platform and category vary independently, so that every
+                            // combination of a tab and the platform boxes has entries. 0 is
+                            // blank.
+                            const int system = (i / 3) % 4;
+                            if (system != 0)
+                                r[systemAt + 1] = static_cast<char>('0' + system);
+                            r[typAt + 1] = static_cast<char>('1' + (i * 5) % 4);
+                            r[topAt] = i % 97 == 0 ? 'T' : 'F';
+                        });
     made[records] = dir;
     return dir;
 }

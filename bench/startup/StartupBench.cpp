@@ -12,12 +12,11 @@
 //
 // Also: veltrana_startup_bench --make-catalog DIR    writes the catalog into DIR
 //       veltrana_startup_bench --once PROGRAM [ARG...] starts it, waits for its window, ends it
-#include "dbasewriter/CatalogFixture.h"
+#include "dbasewriter/StampedCatalog.h"
 #include "imagewriter/RawImageWriter.h"
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -42,45 +41,10 @@ namespace {
 
 constexpr int records = 1'000'000;
 
-// Names, platforms and categories as the main window's benchmark stamps them.
 void makeCatalog(const QString& directory)
 {
-    DbfWriter writer = catalogWriter();
-    writer.addRecord({QStringLiteral("Name"), QStringLiteral("Ein Autor"), QStringLiteral("2.1"),
-                      QStringLiteral("Eine Beschreibung, lang genug, um im Feld umzubrechen, "
-                                     "wie sie auf der Scheibe steht."),
-                      QStringLiteral("\\PROGRAMM\\INSTALL.EXE"), QStringLiteral("BILD"),
-                      QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("F"),
-                      QStringLiteral("F")});
-    writer.setHeaderRecordCount(records).setEndMarker(false);
-    const QByteArray sample = writer.toBytes();
-    const qsizetype recordLength = catalogRecordLength();
-    const qsizetype nameAt = catalogColumnOffset("NAME");
-    const qsizetype systemAt = catalogColumnOffset("SYSTEM");
-    const qsizetype typAt = catalogColumnOffset("TYP");
-    const QByteArray header = sample.left(sample.size() - recordLength);
-    const QByteArray templateRecord = sample.right(recordLength);
-
     QDir().mkpath(directory);
-    QFile file(directory + QStringLiteral("/programm.DBF"));
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write the benchmark catalog");
-    file.write(header);
-    QByteArray chunk;
-    for (int i = 0; i < records; ++i) {
-        QByteArray record = templateRecord;
-        const QByteArray name = QByteArray("Programm ") + QByteArray::number(i);
-        record.replace(nameAt, name.size(), name);
-        record[systemAt + 1] = static_cast<char>('1' + i % 3);
-        record[typAt + 1] = static_cast<char>('1' + i % 4);
-        chunk += record;
-        if (chunk.size() > (8 << 20)) {
-            file.write(chunk);
-            chunk.clear();
-        }
-    }
-    chunk += '\x1A';
-    file.write(chunk);
+    writeProgrammCatalog(directory + QStringLiteral("/programm.DBF"), records);
 }
 
 QString catalogDirectory()

@@ -3,7 +3,7 @@
 // What one user action costs in the main window on a catalog of 1,000,000 records: the event
 // handled (the table moved, filtered or searched, the bound controls told) and the whole
 // window repainted. A frame at 60 Hz is 16 ms.
-#include "dbasewriter/CatalogFixture.h"
+#include "dbasewriter/StampedCatalog.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/ProgramStarter.h"
 #include "ui/MainWindow.h"
@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -39,50 +38,14 @@ template <class T> T* control(const QObject& root, const char* name)
     return found;
 }
 
-// The header and one template record come from the project's dBASE writer; the million
-// records are stamped from the template with their own name, platform and category.
 QString catalogDirectory()
 {
     static QTemporaryDir root;
     static QString made;
-    if (!made.isEmpty())
-        return made;
-
-    DbfWriter writer = catalogWriter();
-    writer.addRecord({QStringLiteral("Name"), QStringLiteral("Ein Autor"), QStringLiteral("2.1"),
-                      QStringLiteral("Eine Beschreibung, lang genug, um im Feld umzubrechen, "
-                                     "wie sie auf der Scheibe steht."),
-                      QStringLiteral("\\PROGRAMM\\INSTALL.EXE"), QStringLiteral("BILD"),
-                      QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("F"),
-                      QStringLiteral("F")});
-    writer.setHeaderRecordCount(records).setEndMarker(false);
-    const QByteArray sample = writer.toBytes();
-    const qsizetype recordLength = catalogRecordLength();
-    const qsizetype systemAt = catalogColumnOffset("SYSTEM");
-    const qsizetype typAt = catalogColumnOffset("TYP");
-    const QByteArray header = sample.left(sample.size() - recordLength);
-    const QByteArray templateRecord = sample.right(recordLength);
-
-    QFile file(root.filePath(QStringLiteral("programm.DBF")));
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write the benchmark catalog");
-    file.write(header);
-    QByteArray chunk;
-    for (int i = 0; i < records; ++i) {
-        QByteArray record = templateRecord;
-        const QByteArray name = QByteArray("Programm ") + QByteArray::number(i);
-        record.replace(catalogColumnOffset("NAME"), name.size(), name);
-        record[systemAt + 1] = static_cast<char>('1' + i % 3);
-        record[typAt + 1] = static_cast<char>('1' + i % 4);
-        chunk += record;
-        if (chunk.size() > (8 << 20)) {
-            file.write(chunk);
-            chunk.clear();
-        }
+    if (made.isEmpty()) {
+        writeProgrammCatalog(root.filePath(QStringLiteral("programm.DBF")), records);
+        made = root.path();
     }
-    chunk += '\x1A';
-    file.write(chunk);
-    made = root.path();
     return made;
 }
 
