@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -34,6 +35,10 @@ DescriptionWindow::DescriptionWindow(QWidget* parent)
     // keeps whole; longer lines (a paragraph on one line) wrap at its edge.
     m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The text's menu in the program's language: Qt's own would be English, as the program
+    // loads no translation of Qt.
+    m_text->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_text, &QWidget::customContextMenuRequested, this, &DescriptionWindow::showTextMenu);
 
     m_findLine = new QLineEdit(this);
     m_findLine->setObjectName(QStringLiteral("Suchen"));
@@ -127,4 +132,21 @@ void DescriptionWindow::findNext()
     const bool found = find(m_findLine->text());
     m_findResult->setText(found ? QString() : QStringLiteral("Nicht gefunden"));
     m_findResult->setVisible(!found);
+}
+
+void DescriptionWindow::showTextMenu(const QPoint& position)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("Textmenue"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The keys are named in the label: a shortcut of the action's own would be shown in English
+    // ("Ctrl+C"), and the text field takes these keys itself.
+    QAction* copy =
+        menu->addAction(QStringLiteral("&Kopieren\tStrg+C"), m_text, &QPlainTextEdit::copy);
+    copy->setEnabled(m_text->textCursor().hasSelection());
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Alles &markieren\tStrg+A"), m_text, &QPlainTextEdit::selectAll);
+    menu->addAction(QStringLiteral("&Suchen\tStrg+F"), this, &DescriptionWindow::showFindLine);
+    // The position is the text area's, as for every scroll area.
+    menu->popup(m_text->viewport()->mapToGlobal(position));
 }

@@ -10,8 +10,9 @@ class QPushButton;
 // An entry's description text, read-only, in a window of its own titled with the entry's name:
 // a fixed-width font, wide enough for the 80 columns of the DOS screen the texts were written
 // for. Escape and the close box close it; Ctrl+F opens a find line (Return finds the next
-// place, from the top again after the last); the text can be selected and copied. A button
-// hands the file to the desktop's opener, for those who want their editor.
+// place, from the top again after the last); the text can be selected and copied, also from its
+// context menu. A button hands the file to the desktop's opener, for those who want their
+// editor.
 class DescriptionWindow : public QDialog
 {
     Q_OBJECT
@@ -37,6 +38,7 @@ Q_SIGNALS:
 private:
     void showFindLine();
     void findNext();
+    void showTextMenu(const QPoint& position);
 
     QPlainTextEdit* m_text = nullptr;
     QLineEdit* m_findLine = nullptr;

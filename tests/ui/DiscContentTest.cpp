@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -439,6 +440,36 @@ void DiscContentTest::descriptionWindow()
     view->setFocus();
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+
+    // The context menu, in German: copying only with a selection; select all, find.
+    const auto openMenu = [view] {
+        const QPoint at(20, 10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList labels;
+        for (const QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+            if (!action->isSeparator())
+                labels << action->text() +
+                              (action->isEnabled() ? QString() : QStringLiteral(" (aus)"));
+        }
+        return std::make_pair(menu, labels);
+    };
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, 5)); // no selection
+    auto [menu, labels] = openMenu();
+    QVERIFY(menu);
+    QCOMPARE(labels, (QStringList{"&Kopieren\tStrg+C (aus)", "Alles &markieren\tStrg+A",
+                                  "&Suchen\tStrg+F"}));
+    menu->actions().at(2)->trigger(); // Alles markieren
+    menu->close();
+    QCOMPARE(view->textCursor().selectedText().size(), text.size());
+    QGuiApplication::clipboard()->clear();
+    std::tie(menu, labels) = openMenu();
+    QVERIFY(menu);
+    QCOMPARE(labels.first(), QStringLiteral("&Kopieren\tStrg+C"));
+    menu->actions().first()->trigger();
+    menu->close();
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
 
     QTest::mouseClick(control<QPushButton>(*window, "Oeffnen"), Qt::LeftButton);
