@@ -1,6 +1,8 @@
 // The disc image reader: bytes as an .iso are opened, the whole tree is listed, the catalog's
 // path resolved and every file read. Nothing may fault or hang; every name handed out is one
-// component; a file reads exactly its size, nowhere beyond it.
+// component; a file reads exactly its size, nowhere beyond it. Built a second time with
+// VELTRANA_FUZZ_RAW_IMAGE, the bytes are a .bin of 2352-byte MODE1 sectors behind a fixed .cue,
+// read through the sector layer and libcdio's BIN/CUE driver.
 #include "fuzz/FuzzCheck.h"
 #include "platform/Disc.h"
 #include "platform/DiscFile.h"
@@ -47,9 +49,20 @@ void walk(const ImageVolume& volume, QStringList& folder, int& entries)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QTemporaryDir dir;
-    const QString image = dir.filePath(QStringLiteral("disc.iso"));
+#ifdef VELTRANA_FUZZ_RAW_IMAGE
+    const QString image = dir.filePath(QStringLiteral("disc.cue"));
+    const QString bytesFile = dir.filePath(QStringLiteral("disc.bin"));
     {
-        QFile file(image);
+        QFile cue(image);
+        FUZZ_CHECK(cue.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cue.write("FILE \"disc.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+    }
+#else
+    const QString image = dir.filePath(QStringLiteral("disc.iso"));
+    const QString& bytesFile = image;
+#endif
+    {
+        QFile file(bytesFile);
         FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     }

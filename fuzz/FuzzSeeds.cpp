@@ -4,6 +4,7 @@
 #include "dbasewriter/CatalogFixture.h"
 #include "dbasewriter/DbfWriter.h"
 #include "gifwriter/GifWriter.h"
+#include "imagewriter/RawImageWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,11 +181,28 @@ void discImageSeeds(const QString& dir)
     }
 }
 
+// The same discs as raw MODE1 images: the .bin alone, since the target writes its own .cue.
+void rawDiscImageSeeds(const QString& dir)
+{
+    QTemporaryDir isos;
+    discImageSeeds(isos.path());
+    QDir().mkpath(dir);
+    const QStringList names = QDir(isos.path()).entryList(QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const QString base = QFileInfo(name).completeBaseName();
+        if (!RawImageWriter::write(isos.filePath(name), dir + u'/' + base + QStringLiteral(".bin"),
+                                   isos.filePath(base + QStringLiteral(".cue")),
+                                   RawImageWriter::Mode::Mode1))
+            throw std::runtime_error("cannot write the raw image of " + name.toStdString());
+    }
+}
+
 // One entry per fuzz target that has seeds.
 const std::pair<const char*, std::function<void(const QString&)>> seeders[] = {
     {"catalog", catalogSeeds},          {"filter", filterSeeds},
     {"command_line", commandLineSeeds}, {"gif_file", gifFileSeeds},
     {"gif_picture", gifPictureSeeds},   {"disc_image", discImageSeeds},
+    {"disc_image_raw", rawDiscImageSeeds},
 };
 
 } // namespace

@@ -198,8 +198,17 @@ const QList<ImageVolume::Node>& ImageVolume::children(const std::vector<Node>& c
     if (cached != m_folders.constEnd())
         return *cached;
 
+    // libiso9660 finds a folder by walking the folders above it record by record, and its BIN/CUE
+    // driver faults on a record it could not read (a Joliet name that is no UTF-16): below a
+    // folder that holds one, no folder is asked for.
+    bool reachable = true;
+    QByteArray ancestor = "/";
+    for (const Node& node : chain) {
+        reachable = reachable && !m_foldersWithUnreadableRecords.contains(ancestor);
+        ancestor += node.stored + '/';
+    }
     QList<Node> nodes;
-    if (isOpen() && static_cast<int>(chain.size()) < depthLimit) {
+    if (isOpen() && reachable && static_cast<int>(chain.size()) < depthLimit) {
         CdioList_t* list = m_iso ? iso9660_ifs_readdir(m_iso, path.constData())
                                  : iso9660_fs_readdir(m_cdio, path.constData());
         const qint64 sectorCount = m_sectors->sectorCount();
@@ -210,6 +219,11 @@ const QList<ImageVolume::Node>& ImageVolume::children(const std::vector<Node>& c
         for (CdioListNode_t* item = list ? _cdio_list_begin(list) : nullptr; item;
              item = _cdio_list_node_next(item)) {
             const auto* stat = static_cast<const iso9660_stat_t*>(_cdio_list_node_data(item));
+            // The BIN/CUE driver's listing keeps an empty place for a record it could not read.
+            if (!stat) {
+                m_foldersWithUnreadableRecords.insert(path);
+                continue;
+            }
             const QByteArray stored(stat->filename);
             if (claimed.contains(stored))
                 continue;

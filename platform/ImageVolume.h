@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 
 #include <memory>
 #include <vector>
@@ -74,5 +75,7 @@ private:
     mutable quint32 m_rootLsn = 0;
     mutable QMutex m_mutex;                           // libcdio's handle and the caches
     mutable QHash<QByteArray, QList<Node>> m_folders; // by the folder's libcdio path
+    // Folders (libcdio paths) with a record that the library could not read; see children().
+    mutable QSet<QByteArray> m_foldersWithUnreadableRecords;
     mutable std::unique_ptr<ExtractionCache> m_cache;
 };

@@ -164,6 +164,42 @@ TEST_F(HostileImage, ExtentBeyondTheEndDoesNotExist)
     EXPECT_EQ(volume->stat({QStringLiteral("programm.DBF")}).kind, DiscVolume::Kind::File);
 }
 
+// A Joliet name that is no UTF-16 (a lone high surrogate) in the root folder. In an .iso the
+// library refuses the whole folder, which lists empty. In a raw image the record is passed over;
+// the BIN/CUE driver's path lookup would fault on it when asked for any folder below, so those
+// are refused (they list empty), and the root's files stay.
+TEST_F(HostileImage, UnreadableNameIsPassedOver)
+{
+    for (const bool raw : {false, true}) {
+        const QString iso = makeIso(QStringLiteral("names.iso"), {QStringLiteral("-J")});
+        QByteArray image = contents(iso);
+        const QByteArray joliet("\0B\0I\0G\0.\0T\0X\0T", 14);
+        const qsizetype name = image.indexOf(joliet);
+        ASSERT_GT(name, 0);
+        ASSERT_EQ(image.indexOf(joliet, name + 1), -1);
+        image[name] = char(0xD8); // "\uD800I…": a surrogate with nothing to pair with
+        put(iso, image);
+        QString opened = iso;
+        if (raw) {
+            opened = work.filePath(QStringLiteral("names.cue"));
+            ASSERT_TRUE(RawImageWriter::write(iso, work.filePath(QStringLiteral("names.bin")),
+                                              opened, RawImageWriter::Mode::Mode1));
+        }
+        const auto volume = openAndWalk(opened);
+        ASSERT_TRUE(volume->errorString().isEmpty());
+        QStringList names;
+        for (const DiscVolume::Entry& entry : volume->list({}))
+            names.append(entry.name);
+        names.sort();
+        const QStringList expected =
+            raw ? QStringList{"SUB", "a_b", "programm.DBF", "share", "xx"} : QStringList();
+        EXPECT_EQ(names, expected) << names.join(u' ').toStdString();
+        EXPECT_EQ(volume->stat({QStringLiteral("programm.DBF")}).kind,
+                  raw ? DiscVolume::Kind::File : DiscVolume::Kind::Missing);
+        EXPECT_TRUE(volume->list({QStringLiteral("SUB")}).isEmpty());
+    }
+}
+
 // A root folder whose size in the volume descriptor the reader uses claims more than the image
 // holds (the plain one, or the Joliet one that takes its place): refused when the image opens,
 // before the file system library would allocate that size.
