@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -156,8 +157,10 @@ void CatalogList::moveTable(int distance, int scrollRows)
     if (!m_table || !m_table->isActive())
         return;
     m_pendingScroll = scrollRows;
+    // A move can fail (the table reports records it could not read): the scroll is not kept
+    // for a later move.
+    const auto forget = qScopeGuard([this] { m_pendingScroll = 0; });
     m_table->moveBy(distance);
-    m_pendingScroll = 0;
 }
 
 void CatalogList::jump(Jump to)
