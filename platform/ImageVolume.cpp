@@ -3,6 +3,7 @@
 #include "platform/CueSheet.h"
 #include "platform/HostFile.h"
 #include "platform/ImageSectors.h"
+#include "platform/IsoDirectory.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -173,6 +174,10 @@ std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const Q
                                   (static_cast<qint64>(root->size) + ImageSectors::sectorSize - 1) /
                                       ImageSectors::sectorSize <=
                               sectors->sectorCount();
+    if (rootFits) {
+        volume->m_root.lsn = static_cast<quint32>(root->lsn);
+        volume->m_root.extentSize = root->size;
+    }
     if (root)
         iso9660_stat_free(root);
     if (!rootFits) {
@@ -207,8 +212,10 @@ const QList<ImageVolume::Node>& ImageVolume::children(const std::vector<Node>& c
         reachable = reachable && !m_foldersWithUnreadableRecords.contains(ancestor);
         ancestor += node.stored + '/';
     }
+    const Node& folder = chain.empty() ? m_root : chain.back();
     QList<Node> nodes;
-    if (isOpen() && reachable && static_cast<int>(chain.size()) < depthLimit) {
+    if (isOpen() && reachable && static_cast<int>(chain.size()) < depthLimit &&
+        isSoundFolder(folder.lsn, folder.extentSize)) {
         CdioList_t* list = m_iso ? iso9660_ifs_readdir(m_iso, path.constData())
                                  : iso9660_fs_readdir(m_cdio, path.constData());
         const qint64 sectorCount = m_sectors->sectorCount();
@@ -242,6 +249,7 @@ const QList<ImageVolume::Node>& ImageVolume::children(const std::vector<Node>& c
             node.entry.name = name;
             node.entry.kind = stat->type == iso9660_stat_s::_STAT_DIR ? Kind::Folder : Kind::File;
             node.entry.size = node.entry.kind == Kind::File ? stat->size : 0;
+            node.extentSize = stat->size;
             // Nothing may point past the image's end.
             const qint64 sectors =
                 (static_cast<qint64>(stat->size) + ImageSectors::sectorSize - 1) /
@@ -270,6 +278,17 @@ const QList<ImageVolume::Node>& ImageVolume::children(const std::vector<Node>& c
             iso9660_filelist_free(list);
     }
     return *m_folders.insert(path, nodes);
+}
+
+bool ImageVolume::isSoundFolder(quint32 lsn, qint64 size) const
+{
+    // The library reads the folder's whole sectors; so does the check.
+    const qint64 bytes =
+        (size + ImageSectors::sectorSize - 1) / ImageSectors::sectorSize * ImageSectors::sectorSize;
+    std::vector<char> extent(static_cast<size_t>(bytes));
+    return m_sectors->read(extent.data(), bytes,
+                           static_cast<qint64>(lsn) * ImageSectors::sectorSize) == bytes &&
+           IsoDirectory::isSound(extent.data(), bytes);
 }
 
 bool ImageVolume::resolve(const QStringList& components, std::vector<Node>& chain) const

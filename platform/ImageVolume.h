@@ -19,7 +19,8 @@ struct _CdIo;
 // Joliet and Rock Ridge names) is read with libcdio; file data is read through ImageSectors.
 // Names match ignoring letter case and a trailing ";1" version. An entry that points past the
 // end of the image, back into one of its own folders, or whose name is "." or ".." or holds a
-// '/', is refused: it does not exist for anyone above.
+// '/', is refused: it does not exist for anyone above. A folder whose records claim more than
+// they hold (IsoDirectory) is not handed to libcdio and lists empty.
 class ImageVolume : public DiscVolume
 {
 public:
@@ -55,6 +56,7 @@ private:
         Entry entry;
         QByteArray stored; // the name as libcdio gives it, for its paths
         quint32 lsn = 0;
+        qint64 extentSize = 0; // of a folder too, whose entry has no size
     };
 
     explicit ImageVolume(const QString& location);
@@ -64,6 +66,8 @@ private:
     QStringList hostNames(const std::vector<Node>& chain) const;
     std::unique_ptr<DiscFile> fileOf(const Node& node) const;
     bool extractTree(std::vector<Node>& chain, int& entries, qint64& bytes) const;
+    // Whether the folder's records hold what they claim (IsoDirectory), read from the image.
+    bool isSoundFolder(quint32 lsn, qint64 size) const;
 
     QString m_location;
     QString m_error;
@@ -73,7 +77,8 @@ private:
     _iso9660_s* m_iso = nullptr; // an .iso
     _CdIo* m_cdio = nullptr;     // a .bin/.cue
     mutable quint32 m_rootLsn = 0;
-    mutable QMutex m_mutex;                           // libcdio's handle and the caches
+    Node m_root;            // the root folder's extent, as the library reads it
+    mutable QMutex m_mutex; // libcdio's handle and the caches
     mutable QHash<QByteArray, QList<Node>> m_folders; // by the folder's libcdio path
     // Folders (libcdio paths) with a record that the library could not read; see children().
     mutable QSet<QByteArray> m_foldersWithUnreadableRecords;

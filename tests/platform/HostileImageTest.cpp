@@ -276,6 +276,32 @@ TEST_F(HostileImage, RockRidgeNamesThatLeaveTheTreeDoNotExist)
     EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("b"))));
 }
 
+// A Rock Ridge name entry that claims more bytes than its record holds, in an .iso and in a raw
+// image: the library would read past the folder, so the folder is not read; it lists empty.
+TEST_F(HostileImage, EntryLongerThanItsRecordRefusesTheFolder)
+{
+    for (const bool raw : {false, true}) {
+        const QString iso = makeIso(QStringLiteral("entry.iso"), {QStringLiteral("-R")});
+        QByteArray image = contents(iso);
+        const qsizetype name = image.indexOf(QByteArray("NM\x07\x01\x00xx", 7));
+        ASSERT_GT(name, 0);
+        image[name + 2] = char(0xF0);
+        put(iso, image);
+        QString opened = iso;
+        if (raw) {
+            opened = work.filePath(QStringLiteral("entry.cue"));
+            ASSERT_TRUE(RawImageWriter::write(iso, work.filePath(QStringLiteral("entry.bin")),
+                                              opened, RawImageWriter::Mode::Mode1));
+        }
+        const QStringList before = filesOutsideCache();
+        const auto volume = openAndWalk(opened);
+        EXPECT_TRUE(volume->errorString().isEmpty()) << volume->errorString().toStdString();
+        EXPECT_TRUE(volume->list({}).isEmpty()) << (raw ? "raw" : "iso");
+        EXPECT_EQ(volume->stat({QStringLiteral("programm.DBF")}).kind, DiscVolume::Kind::Missing);
+        EXPECT_EQ(filesOutsideCache(), before);
+    }
+}
+
 // Names whose version and trailing dots come off more than once, and names that become one
 // name that way: every name a listing shows opens the entry it was shown for.
 TEST_F(HostileImage, EveryListedNameOpensWhatWasListed)
