@@ -199,9 +199,12 @@ void rawDiscImageSeeds(const QString& dir)
 
 // One entry per fuzz target that has seeds.
 const std::pair<const char*, std::function<void(const QString&)>> seeders[] = {
-    {"catalog", catalogSeeds},          {"filter", filterSeeds},
-    {"command_line", commandLineSeeds}, {"gif_file", gifFileSeeds},
-    {"gif_picture", gifPictureSeeds},   {"disc_image", discImageSeeds},
+    {"catalog", catalogSeeds},
+    {"filter", filterSeeds},
+    {"command_line", commandLineSeeds},
+    {"gif_file", gifFileSeeds},
+    {"gif_picture", gifPictureSeeds},
+    {"disc_image", discImageSeeds},
     {"disc_image_raw", rawDiscImageSeeds},
 };
 
