@@ -18,6 +18,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+// programm.DBF in the folder with the entries "Programm 0", "Programm 1", ...; its path.
+QString writeNumberedCatalog(const QTemporaryDir& dir, int records)
+{
+    const QString file = dir.filePath(QStringLiteral("programm.DBF"));
+    QList<CatalogEntry> entries;
+    for (int i = 0; i < records; ++i) {
+        CatalogEntry entry;
+        entry.name = QStringLiteral("Programm %1").arg(i);
+        entries.append(entry);
+    }
+    writeCatalog(file, entries);
+    return file;
+}
+} // namespace
+
 class ShrinkingCatalogTest : public QObject
 {
     Q_OBJECT
@@ -45,16 +61,8 @@ void ShrinkingCatalogTest::repaint()
     QFETCH(qint64, size);
     QFETCH(int, record);
     ApplicationShell::setTitle(QStringLiteral("Veltrana"));
-    constexpr int records = 300; // more than the file reads at once
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("programm.DBF"));
-    QList<CatalogEntry> entries;
-    for (int i = 0; i < records; ++i) {
-        CatalogEntry entry;
-        entry.name = QStringLiteral("Programm %1").arg(i);
-        entries.append(entry);
-    }
-    writeCatalog(file, entries);
+    const QString file = writeNumberedCatalog(dir, 300); // more than the file reads at once
     const qint64 openedSize = QFileInfo(file).size();
     if (size < 0)
         size = openedSize - 1 - catalogRecordLength() / 2;
@@ -105,17 +113,9 @@ void ShrinkingCatalogTest::repaint()
 void ShrinkingCatalogTest::damagedRecordReadAfterShowing()
 {
     ApplicationShell::setTitle(QStringLiteral("Veltrana"));
-    const int records = CatalogTable::firstRecords + 50;
     const int damaged = CatalogTable::firstRecords + 20; // 0-based
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("programm.DBF"));
-    QList<CatalogEntry> entries;
-    for (int i = 0; i < records; ++i) {
-        CatalogEntry entry;
-        entry.name = QStringLiteral("Programm %1").arg(i);
-        entries.append(entry);
-    }
-    writeCatalog(file, entries);
+    const QString file = writeNumberedCatalog(dir, CatalogTable::firstRecords + 50);
     QFile damage(file);
     QVERIFY(damage.open(QIODevice::ReadWrite));
     const QByteArray head = damage.read(12);

@@ -120,6 +120,19 @@ protected:
 
     QString cacheRoot() const { return work.filePath(QStringLiteral("cache")); }
 
+    enum class Form { Iso, Raw };
+    // The image to open: the .iso itself, or a raw MODE1 image of it, through its .cue.
+    QString inForm(const QString& iso, Form form)
+    {
+        if (form == Form::Iso)
+            return iso;
+        const QString base = QFileInfo(iso).completeBaseName();
+        const QString cue = work.filePath(base + QStringLiteral(".cue"));
+        EXPECT_TRUE(RawImageWriter::write(iso, work.filePath(base + QStringLiteral(".bin")), cue,
+                                          RawImageWriter::Mode::Mode1));
+        return cue;
+    }
+
     QTemporaryDir work;
     QString source;
 };
@@ -170,7 +183,8 @@ TEST_F(HostileImage, ExtentBeyondTheEndDoesNotExist)
 // are refused (they list empty), and the root's files stay.
 TEST_F(HostileImage, UnreadableNameIsPassedOver)
 {
-    for (const bool raw : {false, true}) {
+    for (const Form form : {Form::Iso, Form::Raw}) {
+        const bool raw = form == Form::Raw;
         const QString iso = makeIso(QStringLiteral("names.iso"), {QStringLiteral("-J")});
         QByteArray image = contents(iso);
         const QByteArray joliet("\0B\0I\0G\0.\0T\0X\0T", 14);
@@ -179,13 +193,7 @@ TEST_F(HostileImage, UnreadableNameIsPassedOver)
         ASSERT_EQ(image.indexOf(joliet, name + 1), -1);
         image[name] = char(0xD8); // "\uD800I…": a surrogate with nothing to pair with
         put(iso, image);
-        QString opened = iso;
-        if (raw) {
-            opened = work.filePath(QStringLiteral("names.cue"));
-            ASSERT_TRUE(RawImageWriter::write(iso, work.filePath(QStringLiteral("names.bin")),
-                                              opened, RawImageWriter::Mode::Mode1));
-        }
-        const auto volume = openAndWalk(opened);
+        const auto volume = openAndWalk(inForm(iso, form));
         ASSERT_TRUE(volume->errorString().isEmpty());
         QStringList names;
         for (const DiscVolume::Entry& entry : volume->list({}))
@@ -280,23 +288,18 @@ TEST_F(HostileImage, RockRidgeNamesThatLeaveTheTreeDoNotExist)
 // image: the library would read past the folder, so the folder is not read; it lists empty.
 TEST_F(HostileImage, EntryLongerThanItsRecordRefusesTheFolder)
 {
-    for (const bool raw : {false, true}) {
+    for (const Form form : {Form::Iso, Form::Raw}) {
         const QString iso = makeIso(QStringLiteral("entry.iso"), {QStringLiteral("-R")});
         QByteArray image = contents(iso);
         const qsizetype name = image.indexOf(QByteArray("NM\x07\x01\x00xx", 7));
         ASSERT_GT(name, 0);
         image[name + 2] = char(0xF0);
         put(iso, image);
-        QString opened = iso;
-        if (raw) {
-            opened = work.filePath(QStringLiteral("entry.cue"));
-            ASSERT_TRUE(RawImageWriter::write(iso, work.filePath(QStringLiteral("entry.bin")),
-                                              opened, RawImageWriter::Mode::Mode1));
-        }
+        const QString opened = inForm(iso, form);
         const QStringList before = filesOutsideCache();
         const auto volume = openAndWalk(opened);
         EXPECT_TRUE(volume->errorString().isEmpty()) << volume->errorString().toStdString();
-        EXPECT_TRUE(volume->list({}).isEmpty()) << (raw ? "raw" : "iso");
+        EXPECT_TRUE(volume->list({}).isEmpty()) << (form == Form::Raw ? "raw" : "iso");
         EXPECT_EQ(volume->stat({QStringLiteral("programm.DBF")}).kind, DiscVolume::Kind::Missing);
         EXPECT_EQ(filesOutsideCache(), before);
     }
