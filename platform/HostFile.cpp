@@ -47,10 +47,14 @@ qint64 HostFile::read(char* into, qint64 size, qint64 offset) const
         return -1;
     }
     const qint64 wanted = std::min(size, std::max<qint64>(0, m_length - offset));
+    return readFully(m_fd, into, wanted, m_base + offset);
+}
+
+qint64 HostFile::readFully(int fd, char* into, qint64 size, qint64 offset)
+{
     qint64 got = 0;
-    while (got < wanted) {
-        const ssize_t n =
-            pread(m_fd, into + got, static_cast<size_t>(wanted - got), m_base + offset + got);
+    while (got < size) {
+        const ssize_t n = pread(fd, into + got, static_cast<size_t>(size - got), offset + got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

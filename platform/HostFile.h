@@ -23,6 +23,10 @@ public:
     qint64 size() const override { return m_length; }
     qint64 read(char* into, qint64 size, qint64 offset) const override;
 
+    // Reads `size` bytes at `offset` of an open descriptor with pread, again after a read that
+    // got less or was interrupted; fewer only at the end of the file. -1 (errno set) on error.
+    static qint64 readFully(int fd, char* into, qint64 size, qint64 offset);
+
 private:
     HostFile(int fd, qint64 base, qint64 length);
 

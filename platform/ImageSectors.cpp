@@ -1,5 +1,7 @@
 #include "platform/ImageSectors.h"
 
+#include "platform/HostFile.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -27,22 +29,6 @@ int openPlainFile(const QString& path, qint64& size, QString& error)
     }
     size = static_cast<qint64>(info.st_size);
     return fd;
-}
-
-ssize_t preadFully(int fd, char* into, qint64 size, qint64 offset)
-{
-    qint64 got = 0;
-    while (got < size) {
-        const ssize_t n = pread(fd, into + got, static_cast<size_t>(size - got), offset + got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        got += n;
-    }
-    return static_cast<ssize_t>(got);
 }
 
 } // namespace
@@ -85,7 +71,7 @@ std::shared_ptr<ImageSectors> ImageSectors::ofBin(const CueSheet& sheet)
         static const char sync[12] = {0,      '\xff', '\xff', '\xff', '\xff', '\xff',
                                       '\xff', '\xff', '\xff', '\xff', '\xff', 0};
         const char mode = sheet.mode() == CueSheet::Mode::Mode1 ? 1 : 2;
-        if (preadFully(image->m_fd, head, sizeof head, at) != sizeof head ||
+        if (HostFile::readFully(image->m_fd, head, sizeof head, at) != sizeof head ||
             std::memcmp(head, sync, sizeof sync) != 0 || head[15] != mode) {
             image->m_error =
                 QStringLiteral("the data track does not hold %1 sectors")
@@ -121,7 +107,7 @@ qint64 ImageSectors::read(char* into, qint64 size, qint64 offset) const
     const qint64 end = m_sectorCount * sectorSize;
     size = std::min(size, std::max<qint64>(0, end - offset));
     if (!m_raw)
-        return preadFully(m_fd, into, size, offset);
+        return HostFile::readFully(m_fd, into, size, offset);
 
     // Runs of raw sectors are read into a small buffer and their data parts copied out.
     constexpr qint64 run = 32;
@@ -131,8 +117,8 @@ qint64 ImageSectors::read(char* into, qint64 size, qint64 offset) const
         const qint64 sector = (offset + done) / sectorSize;
         const qint64 within = (offset + done) % sectorSize;
         const qint64 sectors = std::min(run, (within + size - done + sectorSize - 1) / sectorSize);
-        const ssize_t got = preadFully(m_fd, raw.data(), sectors * CueSheet::rawSectorSize,
-                                       (m_firstSector + sector) * CueSheet::rawSectorSize);
+        const ssize_t got = HostFile::readFully(m_fd, raw.data(), sectors * CueSheet::rawSectorSize,
+                                                (m_firstSector + sector) * CueSheet::rawSectorSize);
         if (got < 0)
             return -1;
         const qint64 whole = got / CueSheet::rawSectorSize;

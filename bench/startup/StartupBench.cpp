@@ -160,28 +160,35 @@ double secondsToWindow(MapWatch& watch, const std::vector<std::string>& command)
     return elapsed.count();
 }
 
+// Starts `measured` and `reference` one after the other in each iteration, so that both see
+// the same load (each once before, for the page cache and the libraries); the iteration's time
+// is measured's. Counters: NAME_ms, reference's mean time, and over_NAME, the mean ratio.
+void timeInPairs(benchmark::State& state, const std::vector<std::string>& measured,
+                 const std::vector<std::string>& reference, const std::string& name)
+{
+    MapWatch watch;
+    secondsToWindow(watch, measured);
+    secondsToWindow(watch, reference);
+    double referenceTotal = 0;
+    double ratioTotal = 0;
+    for (auto _ : state) {
+        const double referenceSeconds = secondsToWindow(watch, reference);
+        const double seconds = secondsToWindow(watch, measured);
+        state.SetIterationTime(seconds);
+        referenceTotal += referenceSeconds;
+        ratioTotal += seconds / referenceSeconds;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters[name + "_ms"] = 1000 * referenceTotal / n;
+    state.counters["over_" + name] = ratioTotal / n;
+}
+
 // The executable on the catalog and the bare window, one after the other in each iteration
 // so that both see the same load; the iteration's time is the executable's.
 void BM_StartupToShownWindow(benchmark::State& state)
 {
     const std::string directory = catalogDirectory().toStdString();
-    MapWatch watch;
-    const std::vector<std::string> veltrana = {VELTRANA_EXECUTABLE, directory};
-    const std::vector<std::string> bare = {VELTRANA_BARE_WINDOW};
-    secondsToWindow(watch, veltrana); // the catalog into the page cache, the libraries too
-    secondsToWindow(watch, bare);
-    double bareTotal = 0;
-    double ratioTotal = 0;
-    for (auto _ : state) {
-        const double reference = secondsToWindow(watch, bare);
-        const double seconds = secondsToWindow(watch, veltrana);
-        state.SetIterationTime(seconds);
-        bareTotal += reference;
-        ratioTotal += seconds / reference;
-    }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["bare_window_ms"] = 1000 * bareTotal / n;
-    state.counters["over_bare_window"] = ratioTotal / n;
+    timeInPairs(state, {VELTRANA_EXECUTABLE, directory}, {VELTRANA_BARE_WINDOW}, "bare_window");
 }
 
 BENCHMARK(BM_StartupToShownWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
@@ -214,23 +221,7 @@ void BM_StartupFromImage(benchmark::State& state)
 {
     const std::string folder = catalogDirectory().toStdString();
     const std::string image = imageOf(state.range(0) == 0 ? "disc.iso" : "disc.cue").toStdString();
-    MapWatch watch;
-    const std::vector<std::string> fromFolder = {VELTRANA_EXECUTABLE, folder};
-    const std::vector<std::string> fromImage = {VELTRANA_EXECUTABLE, image};
-    secondsToWindow(watch, fromFolder); // the files into the page cache
-    secondsToWindow(watch, fromImage);
-    double folderTotal = 0;
-    double ratioTotal = 0;
-    for (auto _ : state) {
-        const double reference = secondsToWindow(watch, fromFolder);
-        const double seconds = secondsToWindow(watch, fromImage);
-        state.SetIterationTime(seconds);
-        folderTotal += reference;
-        ratioTotal += seconds / reference;
-    }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["folder_ms"] = 1000 * folderTotal / n;
-    state.counters["over_folder"] = ratioTotal / n;
+    timeInPairs(state, {VELTRANA_EXECUTABLE, image}, {VELTRANA_EXECUTABLE, folder}, "folder");
 }
 
 BENCHMARK(BM_StartupFromImage)
