@@ -11,10 +11,12 @@
 #include "ui/widgets/DataLabel.h"
 #include "ui/widgets/MultiRowTabControl.h"
 #include "ui/widgets/RowPanel.h"
+#include "ui/widgets/SixteenColourBitmap.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -126,11 +128,25 @@ bool sharpPictures(qreal devicePixelRatio)
     return devicePixelRatio > 1.0;
 }
 
+// One of the window's pictures, through Qt's readers only if the file is not what it was made
+// as.
+QPixmap windowPicture(const QString& resource, QImage (*decode)(QByteArrayView))
+{
+    QFile file(resource);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QImage image = decode(file.readAll());
+        if (!image.isNull())
+            return QPixmap::fromImage(image);
+    }
+    return QPixmap(resource);
+}
+
 QPixmap banner(qreal devicePixelRatio)
 {
     if (!sharpPictures(devicePixelRatio))
-        return QPixmap(QStringLiteral(":/images/banner.bmp"));
-    QPixmap twice(QStringLiteral(":/images/banner@2x.bmp"));
+        return windowPicture(QStringLiteral(":/images/banner.bmp"), SixteenColourBitmap::fromBmp);
+    QPixmap twice =
+        windowPicture(QStringLiteral(":/images/banner@2x.bmp"), SixteenColourBitmap::fromBmp);
     twice.setDevicePixelRatio(2.0);
     return twice;
 }
@@ -138,8 +154,10 @@ QPixmap banner(qreal devicePixelRatio)
 QIcon discIcon()
 {
     QIcon icon;
-    icon.addFile(QStringLiteral(":/images/icon.ico"));
-    icon.addFile(QStringLiteral(":/images/icon@2x.ico"));
+    icon.addPixmap(
+        windowPicture(QStringLiteral(":/images/icon.ico"), SixteenColourBitmap::fromIco));
+    icon.addPixmap(
+        windowPicture(QStringLiteral(":/images/icon@2x.ico"), SixteenColourBitmap::fromIco));
     return icon;
 }
 
