@@ -210,7 +210,8 @@ struct CatalogTable::Private
     // The records that open() left to a thread, decoded apart until they are joined.
     struct Rest
     {
-        std::thread thread;
+        quint32 from = 0;
+        std::thread thread; // not joinable until it is started
         Decoded decoded;
         std::exception_ptr error;
         std::atomic<bool> cancelled = false;
@@ -225,7 +226,10 @@ struct CatalogTable::Private
     // early, quietly, once `cancelled` is set.
     void readRecords(quint32 begin, quint32 end, Decoded& into,
                      const std::atomic<bool>* cancelled = nullptr) const;
-    void readRest(quint32 from); // the records from `from` on, on a thread
+    // Leaves the records from `from` on to a thread, which starts once the table's thread
+    // runs its event loop, or at the first call that waits for them.
+    void readRest(quint32 from);
+    void startRest();
     void restArrived(quint64 opened);
     void joinRest(); // waits for the rest, joins it, reads the view anew
     void stopRest(); // waits for the rest to stop and drops it
@@ -414,12 +418,30 @@ void CatalogTable::Private::readFirst(quint32 slots)
 void CatalogTable::Private::readRest(quint32 from)
 {
     rest = std::make_unique<Rest>();
-    Rest* r = rest.get();
+    rest->from = from;
     const quint64 opened = ++opening;
+    // Not at once: on a large catalog the reading would take a processor and the memory
+    // bandwidth from the window that is being built and shown meanwhile.
+    QMetaObject::invokeMethod(
+        q,
+        [this, opened] {
+            if (rest && opened == opening)
+                startRest();
+        },
+        Qt::QueuedConnection);
+}
+
+void CatalogTable::Private::startRest()
+{
+    Rest* r = rest.get();
+    if (r->thread.joinable())
+        return;
+    const quint64 opened = opening;
+    const quint32 from = r->from;
     const quint32 slots = file.recordSlots();
-    // One thread: the other processor is the window's while it shows. What the thread touches
-    // (the file's reads past its cache, the bound columns, the code page) no one changes before
-    // it is joined or stopped.
+    // One thread: the other processor is the window's. What the thread touches (the file's
+    // reads past its cache, the bound columns, the code page) no one changes before it is
+    // joined or stopped.
     r->thread = std::thread([this, r, from, slots, opened] {
         try {
             readRecords(from, slots, r->decoded, &r->cancelled);
@@ -442,6 +464,7 @@ void CatalogTable::Private::joinRest()
 {
     if (!rest)
         return;
+    startRest();
     rest->thread.join();
     const std::unique_ptr<Rest> r = std::move(rest);
     const auto append = [](auto& to, const auto& from) {
@@ -466,7 +489,8 @@ void CatalogTable::Private::stopRest()
     if (!rest)
         return;
     rest->cancelled.store(true);
-    rest->thread.join();
+    if (rest->thread.joinable())
+        rest->thread.join();
     rest.reset();
 }
 

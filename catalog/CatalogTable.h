@@ -52,10 +52,13 @@ public:
 
     // How open() reads the records. Whole: every record before it returns, so a damaged one
     // fails the open. FirstRecordsFirst: the first firstRecords before it returns and the rest
-    // on a thread of their own, so that a window can show at once on a large catalog; the
-    // view and recordCount() hold what was read until the rest is in. A call that moves the
-    // current record, searches or changes the view first waits for the rest; when the rest
-    // comes in by itself (an event of the table's thread) the view is read anew (viewReset).
+    // on a thread of their own, so that a window can show at once on a large catalog. The
+    // thread starts once the table's thread runs its event loop again, so that it does not
+    // compete with building and showing the window, or at the first call that waits for it.
+    // The view and recordCount() hold what was read until the rest is in. A call that moves
+    // the current record, searches or changes the view first waits for the rest; when the
+    // rest comes in by itself (an event of the table's thread) the view is read anew
+    // (viewReset).
     enum class RecordReading { Whole, FirstRecordsFirst };
     static constexpr int firstRecords = 4096;
 
