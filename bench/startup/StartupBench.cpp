@@ -133,21 +133,47 @@ private:
     xcb_atom_t m_pidAtom = XCB_ATOM_NONE;
 };
 
+// The programs run as in a desktop session, which has a private runtime folder in memory
+// (XDG_RUNTIME_DIR): without one, the instance lock falls back on a folder on disk and waits
+// for the disk to take it, which a session never does. The environment is otherwise this
+// program's.
+std::vector<std::string> sessionEnvironment()
+{
+    static QTemporaryDir runtime(QDir(QStringLiteral("/dev/shm")).exists()
+                                     ? QStringLiteral("/dev/shm/veltrana-bench-XXXXXX")
+                                     : QDir::tempPath() + QStringLiteral("/veltrana-bench-XXXXXX"));
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable) {
+        if (!std::string_view(*variable).starts_with("XDG_RUNTIME_DIR="))
+            environment.emplace_back(*variable);
+    }
+    environment.push_back("XDG_RUNTIME_DIR=" + runtime.path().toStdString());
+    return environment;
+}
+
+std::vector<char*> pointersTo(const std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (const std::string& s : strings)
+        pointers.push_back(const_cast<char*>(s.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // Seconds from starting the program to its first window on the screen; the program is then
 // ended.
 double secondsToWindow(MapWatch& watch, const std::vector<std::string>& command)
 {
-    std::vector<char*> argv;
-    for (const std::string& arg : command)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
+    static const std::vector<std::string> environment = sessionEnvironment();
+    const std::vector<char*> argv = pointersTo(command);
+    const std::vector<char*> envp = pointersTo(environment);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     watch.drain();
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
         throw std::runtime_error("cannot start " + command.front());
     posix_spawn_file_actions_destroy(&actions);
     const bool shown = watch.waitForWindow(pid, std::chrono::seconds(20));
