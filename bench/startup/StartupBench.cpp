@@ -35,6 +35,7 @@
 #include <string_view>
 #include <sys/wait.h>
 #include <vector>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -58,15 +59,34 @@ QString catalogDirectory()
     return root.path();
 }
 
-// Watches the X server for windows being mapped on the screen's root.
-class MapWatch
+// When a program's window came on the screen, in seconds from its start.
+struct Showing
+{
+    double mapped = 0; // the X server mapped it
+    double drawn = 0;  // and the program then drew into it for the first time
+};
+
+// Watches the X server for the top-level windows that programs create, map and draw into.
+// Every window made on the screen's root gets a damage object as it is created, so its first
+// drawing is seen however soon it follows the mapping.
+class WindowWatch
 {
 public:
-    MapWatch()
+    WindowWatch()
         : m_connection(xcb_connect(nullptr, nullptr))
     {
         if (xcb_connection_has_error(m_connection))
             throw std::runtime_error("no X display (run under xvfb-run)");
+        const xcb_query_extension_reply_t* damage =
+            xcb_get_extension_data(m_connection, &xcb_damage_id);
+        if (!damage || !damage->present)
+            throw std::runtime_error("the X server has no DAMAGE extension");
+        m_damageEvent = damage->first_event;
+        free(xcb_damage_query_version_reply(m_connection,
+                                            xcb_damage_query_version(m_connection,
+                                                                     XCB_DAMAGE_MAJOR_VERSION,
+                                                                     XCB_DAMAGE_MINOR_VERSION),
+                                            nullptr));
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, screen->root, XCB_CW_EVENT_MASK, &mask);
@@ -78,26 +98,46 @@ public:
         m_pidAtom = atom->atom;
         free(atom);
     }
-    ~MapWatch() { xcb_disconnect(m_connection); }
-    MapWatch(const MapWatch&) = delete;
-    MapWatch& operator=(const MapWatch&) = delete;
-
-    // Waits until a window of the process that is not a pop-up is mapped; false after the
-    // timeout. Qt names the process of each of its windows.
-    bool waitForWindow(pid_t pid, std::chrono::milliseconds timeout)
+    ~WindowWatch()
     {
-        const auto end = std::chrono::steady_clock::now() + timeout;
+        forgetWindows();
+        xcb_disconnect(m_connection);
+    }
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+
+    // Waits until a window of the process that is not a pop-up is mapped and drawn into;
+    // false after the timeout. Qt names the process of each of its windows.
+    bool waitForWindow(pid_t pid, std::chrono::steady_clock::time_point start,
+                       std::chrono::milliseconds timeout, Showing& showing)
+    {
+        const auto end = start + timeout;
+        const auto since = [start] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        xcb_window_t shown = XCB_WINDOW_NONE;
         for (;;) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
                 const auto type = event->response_type & 0x7F;
-                bool shown = false;
-                if (type == XCB_MAP_NOTIFY) {
+                if (type == XCB_CREATE_NOTIFY) {
+                    const auto* create = reinterpret_cast<xcb_create_notify_event_t*>(event);
+                    if (!create->override_redirect)
+                        watchDrawing(create->window);
+                } else if (type == XCB_MAP_NOTIFY && shown == XCB_WINDOW_NONE) {
                     const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
-                    shown = !map->override_redirect && windowPid(map->window) == pid;
+                    if (!map->override_redirect && windowPid(map->window) == pid) {
+                        shown = map->window;
+                        showing.mapped = since();
+                    }
+                } else if (type == m_damageEvent + XCB_DAMAGE_NOTIFY) {
+                    const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
+                    if (shown != XCB_WINDOW_NONE && damage->drawable == shown) {
+                        showing.drawn = since();
+                        free(event);
+                        return true;
+                    }
                 }
                 free(event);
-                if (shown)
-                    return true;
             }
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 end - std::chrono::steady_clock::now());
@@ -108,15 +148,32 @@ public:
         }
     }
 
-    // Events of earlier programs' windows.
+    // Events and damage objects of earlier programs' windows.
     void drain()
     {
+        forgetWindows();
         xcb_flush(m_connection);
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
             free(event);
     }
 
 private:
+    void watchDrawing(xcb_window_t window)
+    {
+        const xcb_damage_damage_t damage = xcb_generate_id(m_connection);
+        xcb_damage_create(m_connection, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        xcb_flush(m_connection);
+        m_damages.push_back(damage);
+    }
+
+    void forgetWindows()
+    {
+        // A window that has gone took its damage object with it; the error is not waited for.
+        for (const xcb_damage_damage_t damage : m_damages)
+            xcb_damage_destroy(m_connection, damage);
+        m_damages.clear();
+    }
+
     pid_t windowPid(xcb_window_t window)
     {
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
@@ -131,6 +188,8 @@ private:
 
     xcb_connection_t* m_connection;
     xcb_atom_t m_pidAtom = XCB_ATOM_NONE;
+    uint8_t m_damageEvent = 0;
+    std::vector<xcb_damage_damage_t> m_damages;
 };
 
 // The programs run as in a desktop session, which has a private runtime folder in memory
@@ -160,9 +219,8 @@ std::vector<char*> pointersTo(const std::vector<std::string>& strings)
     return pointers;
 }
 
-// Seconds from starting the program to its first window on the screen; the program is then
-// ended.
-double secondsToWindow(MapWatch& watch, const std::vector<std::string>& command)
+// From starting the program to its first window on the screen; the program is then ended.
+Showing timeToWindow(WindowWatch& watch, const std::vector<std::string>& command)
 {
     static const std::vector<std::string> environment = sessionEnvironment();
     const std::vector<char*> argv = pointersTo(command);
@@ -176,30 +234,38 @@ double secondsToWindow(MapWatch& watch, const std::vector<std::string>& command)
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
         throw std::runtime_error("cannot start " + command.front());
     posix_spawn_file_actions_destroy(&actions);
-    const bool shown = watch.waitForWindow(pid, std::chrono::seconds(20));
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    Showing showing;
+    const bool shown = watch.waitForWindow(pid, start, std::chrono::seconds(20), showing);
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
     if (!shown)
         throw std::runtime_error(command.front() + " showed no window");
-    return elapsed.count();
+    return showing;
+}
+
+// Which moment of the showing a benchmark times.
+enum class Stage { Mapped, Drawn };
+
+double secondsTo(const Showing& showing, Stage stage)
+{
+    return stage == Stage::Mapped ? showing.mapped : showing.drawn;
 }
 
 // Starts `measured` and `reference` one after the other in each iteration, so that both see
 // the same load (each once before, for the page cache and the libraries); the iteration's time
 // is measured's. Counters: NAME_ms, reference's mean time, and over_NAME, the mean ratio.
 void timeInPairs(benchmark::State& state, const std::vector<std::string>& measured,
-                 const std::vector<std::string>& reference, const std::string& name)
+                 const std::vector<std::string>& reference, const std::string& name, Stage stage)
 {
-    MapWatch watch;
-    secondsToWindow(watch, measured);
-    secondsToWindow(watch, reference);
+    WindowWatch watch;
+    timeToWindow(watch, measured);
+    timeToWindow(watch, reference);
     double referenceTotal = 0;
     double ratioTotal = 0;
     for (auto _ : state) {
-        const double referenceSeconds = secondsToWindow(watch, reference);
-        const double seconds = secondsToWindow(watch, measured);
+        const double referenceSeconds = secondsTo(timeToWindow(watch, reference), stage);
+        const double seconds = secondsTo(timeToWindow(watch, measured), stage);
         state.SetIterationTime(seconds);
         referenceTotal += referenceSeconds;
         ratioTotal += seconds / referenceSeconds;
@@ -210,14 +276,26 @@ void timeInPairs(benchmark::State& state, const std::vector<std::string>& measur
 }
 
 // The executable on the catalog and the bare window, one after the other in each iteration
-// so that both see the same load; the iteration's time is the executable's.
+// so that both see the same load; the iteration's time is the executable's, until the window
+// is mapped (ShownWindow) or until the program has drawn into it (DrawnWindow). A window
+// shows its content only once it is drawn; the bare window loads its font only then.
 void BM_StartupToShownWindow(benchmark::State& state)
 {
     const std::string directory = catalogDirectory().toStdString();
-    timeInPairs(state, {VELTRANA_EXECUTABLE, directory}, {VELTRANA_BARE_WINDOW}, "bare_window");
+    timeInPairs(state, {VELTRANA_EXECUTABLE, directory}, {VELTRANA_BARE_WINDOW}, "bare_window",
+                Stage::Mapped);
 }
 
 BENCHMARK(BM_StartupToShownWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+void BM_StartupToDrawnWindow(benchmark::State& state)
+{
+    const std::string directory = catalogDirectory().toStdString();
+    timeInPairs(state, {VELTRANA_EXECUTABLE, directory}, {VELTRANA_BARE_WINDOW}, "bare_window",
+                Stage::Drawn);
+}
+
+BENCHMARK(BM_StartupToDrawnWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // The catalog folder as disc images beside it: disc.iso and disc.bin/disc.cue (MODE1/2352).
 QString imageOf(const char* kind)
@@ -247,7 +325,8 @@ void BM_StartupFromImage(benchmark::State& state)
 {
     const std::string folder = catalogDirectory().toStdString();
     const std::string image = imageOf(state.range(0) == 0 ? "disc.iso" : "disc.cue").toStdString();
-    timeInPairs(state, {VELTRANA_EXECUTABLE, image}, {VELTRANA_EXECUTABLE, folder}, "folder");
+    timeInPairs(state, {VELTRANA_EXECUTABLE, image}, {VELTRANA_EXECUTABLE, folder}, "folder",
+                Stage::Mapped);
 }
 
 BENCHMARK(BM_StartupFromImage)
@@ -266,8 +345,9 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc > 2 && std::string_view(argv[1]) == "--once") {
-        MapWatch watch;
-        std::printf("%.1f ms\n", 1000 * secondsToWindow(watch, {argv + 2, argv + argc}));
+        WindowWatch watch;
+        const Showing showing = timeToWindow(watch, {argv + 2, argv + argc});
+        std::printf("%.1f ms mapped, %.1f ms drawn\n", 1000 * showing.mapped, 1000 * showing.drawn);
         return 0;
     }
     benchmark::Initialize(&argc, argv);
