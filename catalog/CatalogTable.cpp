@@ -226,8 +226,7 @@ struct CatalogTable::Private
     // early, quietly, once `cancelled` is set.
     void readRecords(quint32 begin, quint32 end, Decoded& into,
                      const std::atomic<bool>* cancelled = nullptr) const;
-    // Leaves the records from `from` on to a thread, which starts once the table's thread
-    // runs its event loop, or at the first call that waits for them.
+    // Leaves the records from `from` on to a thread, which startRest() starts.
     void readRest(quint32 from);
     void startRest();
     void restArrived(quint64 opened);
@@ -419,16 +418,7 @@ void CatalogTable::Private::readRest(quint32 from)
 {
     rest = std::make_unique<Rest>();
     rest->from = from;
-    const quint64 opened = ++opening;
-    // Not at once: on a large catalog the reading would take a processor and the memory
-    // bandwidth from the window that is being built and shown meanwhile.
-    QMetaObject::invokeMethod(
-        q,
-        [this, opened] {
-            if (rest && opened == opening)
-                startRest();
-        },
-        Qt::QueuedConnection);
+    ++opening;
 }
 
 void CatalogTable::Private::startRest()
@@ -686,6 +676,12 @@ bool CatalogTable::isActive() const
 bool CatalogTable::isReadingRecords() const
 {
     return d->rest != nullptr;
+}
+
+void CatalogTable::startReadingRecords()
+{
+    if (d->rest)
+        d->startRest();
 }
 
 void CatalogTable::waitForRecords()

@@ -53,12 +53,11 @@ public:
     // How open() reads the records. Whole: every record before it returns, so a damaged one
     // fails the open. FirstRecordsFirst: the first firstRecords before it returns and the rest
     // on a thread of their own, so that a window can show at once on a large catalog. The
-    // thread starts once the table's thread runs its event loop again, so that it does not
-    // compete with building and showing the window, or at the first call that waits for it.
-    // The view and recordCount() hold what was read until the rest is in. A call that moves
-    // the current record, searches or changes the view first waits for the rest; when the
-    // rest comes in by itself (an event of the table's thread) the view is read anew
-    // (viewReset).
+    // thread starts when startReadingRecords() is called, so that it does not compete with
+    // building and drawing the window, or at the first call that waits for the rest. The view
+    // and recordCount() hold what was read until the rest is in. A call that moves the
+    // current record, searches or changes the view first waits for the rest; when the rest
+    // comes in by itself (an event of the table's thread) the view is read anew (viewReset).
     enum class RecordReading { Whole, FirstRecordsFirst };
     static constexpr int firstRecords = 4096;
 
@@ -70,6 +69,8 @@ public:
     bool isActive() const;
     // Whether records left to the thread by open() are still to come.
     bool isReadingRecords() const;
+    // Starts the thread that reads them, unless it runs already or none are left.
+    void startReadingRecords();
     // Waits for them and joins them to the view. A record of them that cannot be read (the
     // file damaged, shrunk or unreadable) throws CatalogError, once, from here or from the
     // call or event that joins them; the records before it stay in the view.

@@ -409,6 +409,18 @@ void MainWindow::showEvent(QShowEvent* event)
         ExceptionBox::guard([this] { FormShow(); });
 }
 
+void MainWindow::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!m_drawn) {
+        // The rest of a large catalog is read once the window is on the screen: reading it
+        // meanwhile would slow down the first drawing.
+        m_drawn = true;
+        QMetaObject::invokeMethod(
+            this, [this] { m_table.startReadingRecords(); }, Qt::QueuedConnection);
+    }
+}
+
 void MainWindow::followDesktopColors()
 {
     // Only the window colour is set; every other role is inherited, so the desktop's colours

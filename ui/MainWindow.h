@@ -72,6 +72,7 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -120,5 +121,6 @@ private:
     DiscContent m_discContent;
     bool m_loadFailed = false;
     bool m_placed = false;
+    bool m_drawn = false; // the first drawing has started the reading of the catalog's rest
     QPointer<SearchDialog> m_searchDialog;
 };

@@ -139,6 +139,7 @@ void ShrinkingCatalogTest::damagedRecordReadAfterShowing()
     list.resize(400, 300);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
+    table.startReadingRecords(); // as the main window does once it is drawn
     QTRY_COMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first(), QStringLiteral("%1: record %2 (byte %3) has the flag byte 0x58, "
                                            "neither ' ' nor '*': the file is damaged or "

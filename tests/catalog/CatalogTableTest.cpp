@@ -694,8 +694,8 @@ TEST(FirstRecordsFirst, DamagedRecordOfTheRestIsReportedOnceWhenJoined)
     EXPECT_EQ(table.field(CatalogColumn::Name).asString(), restName(9));
 }
 
-// Left alone, the rest joins through an event of the table's thread; a table closed or opened
-// anew before it arrives takes no notice of it.
+// Once started and left alone, the rest joins through an event of the table's thread; a table
+// closed or opened anew before it arrives takes no notice of it.
 TEST(FirstRecordsFirst, RestArrivesByItselfAndIsDroppedByCloseOrAnotherOpen)
 {
     int argc = 1;
@@ -714,14 +714,25 @@ TEST(FirstRecordsFirst, RestArrivesByItselfAndIsDroppedByCloseOrAnotherOpen)
     SignalLog log(table);
     openFirstRecordsFirst(dir, table);
     EXPECT_EQ(log.take(), (Events{"reset", "scroll"}));
+    // The rest waits until its reading is started.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(table.isReadingRecords());
+    EXPECT_EQ(log.take(), Events{});
+    table.startReadingRecords();
+    table.startReadingRecords(); // once is enough
     ASSERT_TRUE(processEventsUntil([&table] { return !table.isReadingRecords(); }));
     EXPECT_EQ(log.take(), (Events{"reset", "scroll"}));
     EXPECT_EQ(table.viewCount(), restPart);
+    table.startReadingRecords(); // nothing left
 
-    // Closed at once, and opened anew (whole) at once: no rest, no late notice.
+    // Closed at once, and opened anew (whole) at once, the reading started or not: no rest,
+    // no late notice.
     openFirstRecordsFirst(dir, table);
+    table.startReadingRecords();
     table.close();
     EXPECT_FALSE(table.isReadingRecords());
+    openFirstRecordsFirst(dir, table);
+    table.startReadingRecords();
     openFirstRecordsFirst(dir, table);
     table.setDatabaseName(dir.path());
     table.open();
