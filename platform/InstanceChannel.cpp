@@ -7,19 +7,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstddef>
+#include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -100,61 +105,189 @@ quint64 socketInode(const QString& path)
     return info.st_ino;
 }
 
+// A socket address for a path; none when the path does not fit into one.
+struct SocketAddress
+{
+    sockaddr_un address{};
+    socklen_t size = 0;
+
+    const sockaddr* data() const { return reinterpret_cast<const sockaddr*>(&address); }
+};
+
+std::optional<SocketAddress> addressOf(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty() || name.size() > maxAddressSize || name.contains('\0'))
+        return std::nullopt;
+    SocketAddress result;
+    result.address.sun_family = AF_UNIX;
+    std::memcpy(result.address.sun_path, name.constData(), size_t(name.size()));
+    result.size = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(name.size()) + 1);
+    return result;
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 // The folder is the user's own already; this keeps the rule should its mode ever be wrong.
-bool fromThisUser(const QLocalSocket& socket)
+bool fromThisUser(int socket)
 {
     ucred peer{};
     socklen_t size = sizeof(peer);
-    return ::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer,
-                        &size) == 0 &&
+    return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
            peer.uid == ::geteuid();
+}
+
+// Until the socket is ready for the events or the deadline passes; false when it passed.
+// A peer that hung up or failed wakes it too, and the next call on the socket tells which.
+bool waitFor(int socket, short events, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        pollfd entry{socket, events, 0};
+        const int ready = ::poll(
+            &entry, 1, static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX)));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
 }
 
 enum class Reply { Found, Refused, Silent };
 
+enum class Connection { Made, Refused, Failed };
+
+// A blocking connect waits while the server's queue is full, for as long as the socket's send
+// timeout allows, and an interrupted one leaves a local socket unconnected, to be tried again.
+Connection connectTo(int socket, const SocketAddress& address, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining <= 0)
+            return Connection::Failed;
+        // Never zero, which would mean no timeout at all.
+        const timeval wait{static_cast<time_t>(remaining / 1000),
+                           static_cast<suseconds_t>(remaining % 1000 * 1000)};
+        if (::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait)) != 0)
+            return Connection::Failed;
+        if (::connect(socket, address.data(), address.size) == 0)
+            return Connection::Made;
+        switch (errno) {
+        case EINTR:
+        case EAGAIN: // the queue stayed full; the deadline decides
+            continue;
+        case ECONNREFUSED: // nobody listens, or a plain file in a socket's place
+        case ENOENT:
+            return Connection::Refused;
+        default:
+            return Connection::Failed;
+        }
+    }
+}
+
+bool sendAll(int socket, const QByteArray& bytes, const QDeadlineTimer& deadline)
+{
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        // A server that has gone makes this fail with EPIPE instead of raising SIGPIPE.
+        const ssize_t count = ::send(socket, bytes.constData() + sent, size_t(bytes.size() - sent),
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (count > 0)
+            sent += count;
+        else if (count < 0 && errno == EINTR)
+            continue;
+        else if (count == 0 || errno != EAGAIN || !waitFor(socket, POLLOUT, deadline))
+            return false;
+    }
+    return true;
+}
+
 Reply ask(const QString& address, const QString& title, const QDeadlineTimer& deadline,
           std::chrono::milliseconds answerTimeout)
 {
-    const auto wait = [&deadline, answerTimeout] {
-        return static_cast<int>(
-            std::clamp<qint64>(deadline.remainingTime(), 0, answerTimeout.count()));
-    };
-    QLocalSocket socket;
-    socket.connectToServer(address);
-    if (!socket.waitForConnected(wait())) {
-        const QLocalSocket::LocalSocketError error = socket.error();
-        return error == QLocalSocket::ConnectionRefusedError ||
-                       error == QLocalSocket::ServerNotFoundError
-                   ? Reply::Refused
-                   : Reply::Silent;
+    const QDeadlineTimer answerDeadline = std::min(deadline, QDeadlineTimer(answerTimeout));
+    const std::optional<SocketAddress> where = addressOf(address);
+    if (!where)
+        return Reply::Refused; // nothing can listen there
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return Reply::Silent;
+    const auto closeSocket = qScopeGuard([socket] { ::close(socket); });
+    switch (connectTo(socket, *where, answerDeadline)) {
+    case Connection::Made:
+        break;
+    case Connection::Refused:
+        return Reply::Refused;
+    case Connection::Failed:
+        return Reply::Silent;
     }
-    socket.write(requestVerb + title.toUtf8() + '\n');
-    if (!socket.waitForBytesWritten(wait()))
+    if (!sendAll(socket, requestVerb + title.toUtf8() + '\n', answerDeadline))
         return Reply::Silent;
     QByteArray answer;
-    while (answer.size() < foundAnswer.size() && socket.waitForReadyRead(wait()))
-        answer += socket.read(foundAnswer.size() - answer.size());
+    char buffer[16];
+    while (answer.size() < foundAnswer.size()) {
+        const ssize_t count =
+            ::recv(socket, buffer, size_t(foundAnswer.size() - answer.size()), MSG_DONTWAIT);
+        if (count > 0)
+            answer.append(buffer, count);
+        else if (count < 0 && errno == EINTR)
+            continue;
+        else if (count == 0 || errno != EAGAIN || !waitFor(socket, POLLIN, answerDeadline))
+            break;
+    }
     return answer == foundAnswer ? Reply::Found : Reply::Silent;
 }
 } // namespace
 
+// A connected client: its socket and what it has sent so far.
+class InstanceChannel::Client : public QObject
+{
+public:
+    Client(int socket, QObject* parent)
+        : QObject(parent)
+        , m_socket(socket)
+        , m_notifier(socket, QSocketNotifier::Read, this)
+    {}
+    ~Client() override { close(); }
+
+    int socket() const { return m_socket; }
+    bool isOpen() const { return m_socket >= 0; }
+    QSocketNotifier* notifier() { return &m_notifier; }
+    QByteArray& received() { return m_received; }
+
+    void close()
+    {
+        // Before the descriptor goes, so that the event loop never polls a closed one.
+        m_notifier.setEnabled(false);
+        if (m_socket >= 0)
+            ::close(m_socket);
+        m_socket = -1;
+    }
+
+private:
+    int m_socket;
+    QSocketNotifier m_notifier;
+    QByteArray m_received;
+};
+
 InstanceChannel::InstanceChannel(const QString& title, QObject* parent)
     : QObject(parent)
     , m_title(title)
-    , m_server(new QLocalServer(this))
+    , m_listener(new QSocketNotifier(QSocketNotifier::Read, this))
     , m_watch(new QTimer(this))
     , m_serial(nextSerial++)
 {
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &InstanceChannel::accept);
+    connect(m_listener, &QSocketNotifier::activated, this, &InstanceChannel::accept);
     m_watch->setInterval(std::chrono::seconds(1));
     connect(m_watch, &QTimer::timeout, this, &InstanceChannel::watch);
 }
 
 InstanceChannel::~InstanceChannel()
 {
-    // The server removes its socket through the folder handle, so before the handle goes.
-    m_server->close();
+    // The socket's file is removed through the folder handle, so before the handle goes.
+    stopListening();
     closeFolderHandle(m_folderHandle);
 }
 
@@ -187,7 +320,7 @@ bool InstanceChannel::listen(const QString& directory)
     m_directory = directory;
     if (directory.isEmpty())
         return false;
-    m_server->close(); // through the old handle, before it goes
+    stopListening(); // through the old handle, before it goes
     closeFolderHandle(m_folderHandle);
     m_folderHandle = openFolderHandle(directory);
     // Every killed instance leaves its socket behind, whatever its title.
@@ -197,30 +330,72 @@ bool InstanceChannel::listen(const QString& directory)
         removeIfDead(entry);
     const bool listening = listenAgain();
     if (!listening)
-        qWarning("Later starts cannot bring this window forward: %ls.",
-                 qUtf16Printable(m_server->errorString()));
+        qWarning("Later starts cannot bring this window forward: %ls.", qUtf16Printable(m_error));
     m_watch->start();
     return listening;
 }
 
 bool InstanceChannel::listenAgain()
 {
-    m_server->close();
+    stopListening();
     m_path = socketPath(m_directory, m_title, QCoreApplication::applicationPid(), m_serial);
     const QString address = socketAddress(m_path, m_folderHandle);
+    const std::optional<SocketAddress> where = addressOf(address);
+    if (!where) {
+        m_error = QStringLiteral("%1: %2").arg(m_path, systemError(ENAMETOOLONG));
+        return false;
+    }
+    const QByteArray name = QFile::encodeName(address);
     // The name carries this process's id, so whatever is left there belongs to this channel
     // or to a process that has ended.
-    QLocalServer::removeServer(address);
-    if (!m_server->listen(address))
+    ::unlink(name.constData());
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (socket < 0) {
+        const int error = errno;
+        m_error = QStringLiteral("%1: %2").arg(m_path, systemError(error));
         return false;
-    m_socketInode = socketInode(m_path);
+    }
+    const auto fail = [this, socket] {
+        const int error = errno;
+        m_error = QStringLiteral("%1: %2").arg(m_path, systemError(error));
+        ::close(socket);
+        return false;
+    };
+    // Linux gives the file that bind() makes the mode of the socket itself, so the file is
+    // owner-only from its first moment on, not only after a chmod().
+    if (::fchmod(socket, S_IRUSR | S_IWUSR) != 0 || ::bind(socket, where->data(), where->size) != 0)
+        return fail();
+    struct stat info
+    {};
+    if (::listen(socket, SOMAXCONN) != 0 || ::lstat(name.constData(), &info) != 0 ||
+        ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 &&
+         ::chmod(name.constData(), S_IRUSR | S_IWUSR) != 0)) {
+        fail();
+        ::unlink(name.constData());
+        return false;
+    }
+    m_socket = socket;
+    m_socketInode = S_ISSOCK(info.st_mode) ? info.st_ino : 0;
+    m_listener->setSocket(socket);
+    m_listener->setEnabled(true);
+    m_error.clear();
     return true;
+}
+
+void InstanceChannel::stopListening()
+{
+    if (m_socket < 0)
+        return;
+    m_listener->setEnabled(false);
+    ::close(m_socket);
+    m_socket = -1;
+    ::unlink(QFile::encodeName(socketAddress(m_path, m_folderHandle)).constData());
 }
 
 void InstanceChannel::watch()
 {
-    // The server stops for good when accepting fails, and a removed file cannot be reached.
-    if (m_server->isListening() && m_socketInode != 0 && socketInode(m_path) == m_socketInode)
+    // Accepting stops the server when it fails, and a removed file cannot be reached.
+    if (m_socket >= 0 && m_socketInode != 0 && socketInode(m_path) == m_socketInode)
         return;
     listenAgain();
 }
@@ -237,56 +412,84 @@ void InstanceChannel::setWatchInterval(std::chrono::milliseconds interval)
 
 QString InstanceChannel::serverPath() const
 {
-    return m_server->isListening() ? m_path : QString();
+    return isListening() ? m_path : QString();
 }
 
 bool InstanceChannel::isListening() const
 {
-    return m_server->isListening();
+    return m_socket >= 0;
 }
 
 int InstanceChannel::clientCount() const
 {
-    return static_cast<int>(std::count_if(m_clients.begin(), m_clients.end(),
-                                          [](const QPointer<QLocalSocket>& c) { return c; }));
+    return static_cast<int>(m_clients.size());
 }
 
 void InstanceChannel::accept()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        if (!fromThisUser(*socket)) {
-            drop(socket);
+    while (m_socket >= 0) {
+        const int socket = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (socket < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EAGAIN)
+                return;
+            // Out of descriptors or memory: the server stops, which gives up the clients
+            // still queued, and the watch makes it again once there is room.
+            stopListening();
+            return;
+        }
+        if (!fromThisUser(socket)) {
+            ::close(socket);
             continue;
         }
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-        QTimer::singleShot(m_idleTimeout, socket, [this, socket] { drop(socket); });
-        m_clients.removeAll(nullptr);
-        m_clients.append(socket);
+        auto* client = new Client(socket, this);
+        connect(client->notifier(), &QSocketNotifier::activated, client,
+                [this, client] { readFrom(client); });
+        QTimer::singleShot(m_idleTimeout, client, [this, client] { drop(client); });
+        m_clients.append(client);
         while (m_clients.size() > std::max(m_maxClients, 1))
             drop(m_clients.first());
     }
 }
 
-void InstanceChannel::drop(QLocalSocket* socket)
+void InstanceChannel::drop(Client* client)
 {
-    m_clients.removeAll(socket);
-    socket->abort();
-    socket->deleteLater();
+    m_clients.removeAll(client);
+    client->close();
+    client->deleteLater(); // it may be the one whose notifier is being served
 }
 
-void InstanceChannel::readFrom(QLocalSocket* socket)
+void InstanceChannel::readFrom(Client* client)
 {
-    if (socket->bytesAvailable() > maxMessageSize ||
-        (!socket->canReadLine() && socket->bytesAvailable() >= maxMessageSize)) {
-        drop(socket);
+    if (!client->isOpen())
+        return;
+    QByteArray& received = client->received();
+    // What is beyond the largest message is left unread: it is dropped anyway.
+    bool ended = false;
+    while (received.size() < maxMessageSize) {
+        char buffer[maxMessageSize];
+        const ssize_t count = ::recv(client->socket(), buffer,
+                                     size_t(maxMessageSize - received.size()), MSG_DONTWAIT);
+        if (count > 0) {
+            received.append(buffer, count);
+        } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else {
+            ended = count == 0 || errno != EAGAIN;
+            break;
+        }
+    }
+    // A request, its line feed included, is shorter than maxMessageSize bytes.
+    const qsizetype lineEnd = received.indexOf('\n');
+    if (received.size() >= maxMessageSize || (lineEnd < 0 && ended)) {
+        drop(client);
         return;
     }
-    if (!socket->canReadLine())
+    if (lineEnd < 0)
         return;
-    QByteArray line = socket->readLine(maxMessageSize);
-    line.chop(1); // the line feed
-    bool valid = line.startsWith(requestVerb) && socket->bytesAvailable() == 0;
+    const QByteArray line = received.first(lineEnd);
+    bool valid = line.startsWith(requestVerb) && lineEnd == received.size() - 1;
     if (valid) {
         const QByteArray titleBytes = line.mid(requestVerb.size());
         const QString title = QString::fromUtf8(titleBytes);
@@ -294,13 +497,17 @@ void InstanceChannel::readFrom(QLocalSocket* socket)
                 title.compare(m_title, Qt::CaseInsensitive) == 0;
     }
     if (!valid) {
-        drop(socket);
+        drop(client);
         return;
     }
-    m_clients.removeAll(socket); // answered: it no longer holds a place
-    socket->write(foundAnswer);
-    socket->flush();
-    socket->disconnectFromServer();
+    // Nothing went out on the socket before, so the answer fits into its buffer at once. A
+    // client that has gone already makes the send fail, and the request still counts.
+    ssize_t sent;
+    do {
+        sent = ::send(client->socket(), foundAnswer.constData(), size_t(foundAnswer.size()),
+                      MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (sent < 0 && errno == EINTR);
+    drop(client);
     Q_EMIT activationRequested();
 }
 

@@ -2,14 +2,12 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 class QTimer;
 
 // The per-user channel through which a starting instance finds a running instance's window
@@ -75,19 +73,24 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
+    class Client;
+
     bool listenAgain();
+    void stopListening();
     void watch();
     void accept();
-    void readFrom(QLocalSocket* socket);
-    void drop(QLocalSocket* socket);
+    void readFrom(Client* client);
+    void drop(Client* client);
 
     QString m_title;
     QString m_directory;
     QString m_path;          // the socket's file
+    QString m_error;         // why the socket could not be made
     int m_folderHandle = -1; // the directory's, for a path too long for a socket address
-    QLocalServer* m_server;
+    int m_socket = -1;       // the listening one
+    QSocketNotifier* m_listener;
     QTimer* m_watch;
-    QList<QPointer<QLocalSocket>> m_clients; // oldest first
+    QList<Client*> m_clients; // oldest first
     int m_serial;
     quint64 m_socketInode = 0;
     std::chrono::milliseconds m_idleTimeout = std::chrono::seconds(1);

@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,7 +16,9 @@
 
 #include <fcntl.h>
 #include <future>
+#include <linux/sockios.h>
 #include <memory>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -87,6 +90,40 @@ static bool leaveSocket(const QString& path)
     return bound;
 }
 
+// A plain client socket connected to the path, -1 when none.
+static int connectedSocket(const QString& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (size_t(name.size()) >= sizeof(address.sun_path))
+        return -1;
+    std::copy(name.begin(), name.end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// What a socket has sent that its peer has not read yet; 0 once the peer read it all.
+static int unreadByPeer(int fd)
+{
+    int size = -1;
+    return ::ioctl(fd, SIOCOUTQ, &size) == 0 ? size : -1;
+}
+
+// Adds what has arrived to the answer; true once the peer has closed.
+static bool readUntilClosed(int fd, QByteArray* answer)
+{
+    char buffer[64];
+    ssize_t count = 0;
+    while ((count = ::recv(fd, buffer, sizeof(buffer), MSG_DONTWAIT)) > 0)
+        answer->append(buffer, count);
+    return count == 0 || (errno != EAGAIN && errno != EINTR);
+}
+
 // The number just above the highest descriptor this process has open.
 static rlim_t descriptorsInUse()
 {
@@ -127,6 +164,8 @@ private Q_SLOTS:
     void longFolder();
     void malformedMessagesAreDropped_data();
     void malformedMessagesAreDropped();
+    void clientsThatLeaveOrSendInPieces_data();
+    void clientsThatLeaveOrSendInPieces();
     void floodOfIdleClientsLeavesTheChannelServing();
     void channelListensAgainAfterItStopped_data();
     void channelListensAgainAfterItStopped();
@@ -156,6 +195,10 @@ void InstanceChannelTest::lookupByTitle_data()
     QTest::newRow("240 characters") << longTitle << longTitle.toUpper() << true;
     QTest::newRow("240 characters, the last one differs")
         << longTitle << QString(longTitle).replace(239, 1, u'y') << false;
+    // "activate ", the title and the line feed: a request is shorter than maxMessageSize.
+    const QString longestTitle(InstanceChannel::maxMessageSize - 11, u'k');
+    QTest::newRow("longest request") << longestTitle << longestTitle << true;
+    QTest::newRow("request a byte too long") << longestTitle + u'k' << longestTitle + u'k' << false;
 }
 
 void InstanceChannelTest::lookupByTitle()
@@ -219,6 +262,7 @@ void InstanceChannelTest::malformedMessagesAreDropped_data()
     QTest::newRow("oversized") << QByteArray(100000, 'a');
     QTest::newRow("no line end") << QByteArray("activate Veltrana");
     QTest::newRow("nul byte") << QByteArray("activate Velt\0rana\n", 19);
+    QTest::newRow("two requests") << QByteArray("activate Veltrana\nactivate Veltrana\n");
 }
 
 void InstanceChannelTest::malformedMessagesAreDropped()
@@ -237,6 +281,59 @@ void InstanceChannelTest::malformedMessagesAreDropped()
     // The channel goes on serving.
     QVERIFY(lookUp(QStringLiteral("Veltrana"), dir.path()) == InstanceChannel::Lookup::Found);
     QCOMPARE(spy.count(), 1);
+}
+
+void InstanceChannelTest::clientsThatLeaveOrSendInPieces_data()
+{
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<bool>("waitsForAnswer"); // else it closes right after the last piece
+    QTest::addColumn<int>("requests");
+    QTest::newRow("closes at once") << QByteArrayList() << false << 0;
+    QTest::newRow("half a request, then gone") << QByteArrayList{"activate Vel"} << false << 0;
+    // The answer goes to a socket whose peer has closed, which must not raise SIGPIPE.
+    QTest::newRow("request, then gone before the answer")
+        << QByteArrayList{"activate Veltrana\n"} << false << 1;
+    QTest::newRow("request in pieces")
+        << QByteArrayList{"activ", "ate Velt", "rana\n"} << true << 1;
+}
+
+void InstanceChannelTest::clientsThatLeaveOrSendInPieces()
+{
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(bool, waitsForAnswer);
+    QFETCH(int, requests);
+    QTemporaryDir dir;
+    InstanceChannel channel(QStringLiteral("Veltrana"));
+    channel.setIdleTimeout(1h); // only a client's own end lets it go here
+    QVERIFY(channel.listen(dir.path()));
+    QSignalSpy spy(&channel, &InstanceChannel::activationRequested);
+    int client = connectedSocket(channel.serverPath());
+    QVERIFY(client >= 0);
+    const auto closeClient = qScopeGuard([&client] {
+        if (client >= 0)
+            ::close(client);
+    });
+
+    for (const QByteArray& piece : pieces) {
+        QCOMPARE(::send(client, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL),
+                 ssize_t(piece.size()));
+        // A client that stays has each piece read before it sends the next.
+        if (waitsForAnswer)
+            QTRY_COMPARE(unreadByPeer(client), 0);
+    }
+    if (waitsForAnswer) {
+        QByteArray answer;
+        QTRY_VERIFY(readUntilClosed(client, &answer));
+        QCOMPARE(answer, QByteArray("found\n"));
+    } else {
+        ::close(client);
+        client = -1;
+    }
+
+    // The lookup's client comes after this one, so this one was taken in before it is found.
+    QVERIFY(lookUp(QStringLiteral("Veltrana"), dir.path()) == InstanceChannel::Lookup::Found);
+    QTRY_COMPARE(spy.count(), requests + 1);
+    QTRY_COMPARE(channel.clientCount(), 0);
 }
 
 void InstanceChannelTest::floodOfIdleClientsLeavesTheChannelServing()
