@@ -59,7 +59,7 @@ public:
     // current record, searches or changes the view first waits for the rest; when the rest
     // comes in by itself (an event of the table's thread) the view is read anew (viewReset).
     enum class RecordReading { Whole, FirstRecordsFirst };
-    static constexpr int firstRecords = 4096;
+    static constexpr int firstRecords = 1024;
 
     // Opens databaseName()/tableName() (the file name matched ignoring letter case when it
     // does not exist as written), or the source opener's file when one is set. Throws
