@@ -194,8 +194,9 @@ private:
 
 // The programs run as in a desktop session, which has a private runtime folder in memory
 // (XDG_RUNTIME_DIR): without one, the instance lock falls back on a folder on disk and waits
-// for the disk to take it, which a session never does. The environment is otherwise this
-// program's.
+// for the disk to take it, which a session never does. They show their windows on the X
+// server whatever platform this program was given (the tests run under "offscreen"). The
+// environment is otherwise this program's.
 std::vector<std::string> sessionEnvironment()
 {
     static QTemporaryDir runtime(QDir(QStringLiteral("/dev/shm")).exists()
@@ -203,10 +204,12 @@ std::vector<std::string> sessionEnvironment()
                                      : QDir::tempPath() + QStringLiteral("/veltrana-bench-XXXXXX"));
     std::vector<std::string> environment;
     for (char** variable = environ; *variable; ++variable) {
-        if (!std::string_view(*variable).starts_with("XDG_RUNTIME_DIR="))
+        const std::string_view text(*variable);
+        if (!text.starts_with("XDG_RUNTIME_DIR=") && !text.starts_with("QT_QPA_PLATFORM="))
             environment.emplace_back(*variable);
     }
     environment.push_back("XDG_RUNTIME_DIR=" + runtime.path().toStdString());
+    environment.push_back("QT_QPA_PLATFORM=xcb");
     return environment;
 }
 
