@@ -5,6 +5,7 @@
 #include "platform/DetachedProgramStarter.h"
 #include "platform/ExecutablePath.h"
 #include "platform/ExtractionCache.h"
+#include "platform/FontConfigurationLoad.h"
 #include "platform/InstanceLock.h"
 #include "ui/ApplicationShell.h"
 #include "ui/Environment.h"
@@ -14,7 +15,11 @@
 
 int main(int argc, char* argv[])
 {
+    // Read while the application connects to the display, rather than at the window's first
+    // text measurement; by then it is done, or nearly.
+    FontConfigurationLoad fontConfiguration;
     VeltranaApplication app(argc, argv);
+    fontConfiguration.wait();
 
     // Checked before the instance lock, so that a mistyped folder is reported even while
     // another instance runs, and no window ever opens for it.
