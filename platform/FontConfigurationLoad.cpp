@@ -1,7 +1,6 @@
 #include "platform/FontConfigurationLoad.h"
 
 #include <fontconfig/fontconfig.h>
-
 #include <system_error>
 
 FontConfigurationLoad::FontConfigurationLoad()

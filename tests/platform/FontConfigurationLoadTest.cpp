@@ -1,10 +1,9 @@
 #include "platform/FontConfigurationLoad.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fontconfig/fontconfig.h>
 
 namespace {
 
