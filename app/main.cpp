@@ -1,5 +1,4 @@
 #include "app/EntryRoutine.h"
-#include "app/SessionBusConnection.h"
 #include "app/StartArguments.h"
 #include "app/VeltranaApplication.h"
 #include "platform/CurrentDirectory.h"
@@ -33,9 +32,6 @@ int main(int argc, char* argv[])
         std::fputs(qPrintable(arguments.helpText()), stdout);
         return 0;
     }
-
-    // Made while the window is built, rather than when its first control gets a name.
-    SessionBusConnection accessibilityBus(QGuiApplication::platformName());
 
     // The application object's default title comes from the executable's file name; the
     // instance lock is named by it, so copies under other names run side by side.
