@@ -27,8 +27,9 @@ public:
     };
     enum class InstallerStart { Started, NoProgram, DosBoxMissing, WineMissing, NoDataFolder };
 
-    // Both throw InOutError when the installer's folder cannot be entered; nothing is started
-    // then. A folder that leads out of the disc fails as a missing one.
+    // Both throw InOutError when the installer's folder cannot be entered, and ExtractionError
+    // when on an image it exists but cannot be copied out; nothing is started then. A folder
+    // that leads out of the disc fails as a missing one.
     void startEngineInstaller() const;
     // Starts the entry's installer by its system: a program that runs here starts
     // directly; a DOS installer runs in DOSBox, a Windows one in Wine (each found on PATH),
@@ -38,7 +39,8 @@ public:
     InstallerStart startInstaller(const Installer& installer, QString* failedPath) const;
 
     // Makes the texts folder current (throws InOutError when it cannot be entered) and returns
-    // the host path of the first description file that exists, or an empty string.
+    // the host path of the first description file that exists, or an empty string; throws
+    // ExtractionError when that file is on an image and cannot be copied out.
     QString findDescription(const QString& verz) const;
 
 private:

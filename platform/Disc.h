@@ -30,7 +30,8 @@ public:
     // Both '\' and '/' separate components. A component that does not exist as written is
     // matched ignoring letter case, so discs mounted with upper-case names work; ".." never
     // leaves the disc's root. Nothing outside the volume is ever reached (see DiscVolume); on
-    // an image the entry alone is extracted (a folder without its contents).
+    // an image the entry alone is extracted (a folder without its contents), and
+    // ExtractionError is thrown when an entry that exists cannot be.
     QString hostPath(const QString& discPath) const;
     // The same, for a folder with everything below it when `contents` asks for it.
     QString realPath(const QString& discPath, DiscVolume::Contents contents) const;

@@ -46,7 +46,7 @@ public:
     // cannot be had (an image's missing entry, a folder's entry reached through a link that
     // leaves the folder). A folder's missing entry is the path where it would be, so that
     // entering or opening it fails as it would on the disc. An image's entries are extracted
-    // on demand.
+    // on demand; when an entry that exists cannot be, ExtractionError says why.
     virtual QString realPath(const QStringList& components, Contents contents) const = 0;
     // Where the entry would lie on this machine, whether or not it exists: for messages only.
     virtual QString nominalPath(const QStringList& components) const = 0;

@@ -1,6 +1,9 @@
 #include "platform/ExtractionCache.h"
 
 #include "platform/DiscFile.h"
+#include "platform/FreeSpace.h"
+#include "platform/RegularFileReader.h"
+#include "platform/TreeRemoval.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -44,12 +47,21 @@ QString completeMarker(const QStringList& folder)
 
 } // namespace
 
-ExtractionCache::ExtractionCache(const QString& root, const QString& imagePath)
+ExtractionCache::ExtractionCache(const QString& root, const QString& imagePath,
+                                 std::shared_ptr<const FreeSpace> space)
     : m_root(root)
     , m_imagePath(QFileInfo(imagePath).absoluteFilePath())
     , m_key(identityKey(imagePath))
+    , m_space(std::move(space))
 {
     m_folder = m_root + u'/' + m_key;
+}
+
+ExtractionCache::~ExtractionCache() = default;
+
+qint64 ExtractionCache::availableBytes() const
+{
+    return m_space ? m_space->availableBytes(m_root) : -1;
 }
 
 QString ExtractionCache::defaultRoot()
@@ -100,13 +112,17 @@ bool ExtractionCache::prepare()
     for (const QString& key : keys) {
         if (key == m_key)
             continue;
-        QFile origin(m_root + u'/' + key + u'/' + originName);
-        QString image;
-        if (origin.open(QIODevice::ReadOnly))
-            image = QString::fromUtf8(origin.read(4096));
+        // Read without waiting: a FIFO in the origin's place must not hold the program.
+        const RegularFileReader::Contents origin =
+            RegularFileReader(4096).read(m_root + u'/' + key + u'/' + originName);
+        const QString image = origin.status == RegularFileReader::Status::Read
+                                  ? QString::fromUtf8(origin.data)
+                                  : QString();
         if (!image.isEmpty() && identityKey(image) == key)
             continue; // another image that is still there
-        QDir(m_root + u'/' + key).removeRecursively();
+        // Never QDir::removeRecursively(): it follows a link in the key's place and empties
+        // whatever folder it leads to.
+        TreeRemoval::remove(m_root + u'/' + key);
     }
 
     if (!ownFolder(m_folder) || !ownFolder(m_folder + u'/' + treeName) ||
@@ -173,6 +189,26 @@ bool ExtractionCache::writeFile(const QStringList& names, DiscFile& file)
         return false;
     ++m_extractedFiles;
     return true;
+}
+
+bool ExtractionCache::linkFile(const QStringList& names, const QStringList& copied) const
+{
+    if (!m_prepared || names.isEmpty() || !makeFolder(names.mid(0, names.size() - 1)))
+        return false;
+    const QString path = pathOf(names);
+    QFile::remove(path); // a leftover of another size
+    return ::link(QFile::encodeName(pathOf(copied)).constData(),
+                  QFile::encodeName(path).constData()) == 0;
+}
+
+bool ExtractionCache::discard(const QStringList& folder) const
+{
+    if (!m_prepared)
+        return false;
+    if (!folder.isEmpty())
+        return TreeRemoval::remove(pathOf(folder));
+    const QString tree = pathOf({});
+    return TreeRemoval::remove(tree) && ownFolder(tree);
 }
 
 bool ExtractionCache::isComplete(const QStringList& folder) const

@@ -14,16 +14,19 @@
 
 namespace {
 
-int openPlainFile(const QString& path, qint64& size, QString& error)
+// Without blocking, so that a FIFO is refused rather than waited on; `flags` adds O_NOFOLLOW
+// where a link may not stand in for the file.
+int openPlainFile(const QString& path, int flags, qint64& size, QString& error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
     if (fd < 0) {
         error = QString::fromLocal8Bit(strerror(errno));
         return -1;
     }
     struct stat info = {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = QStringLiteral("not a regular file");
+        error = QStringLiteral("not a plain file");
         ::close(fd);
         return -1;
     }
@@ -43,7 +46,7 @@ std::shared_ptr<ImageSectors> ImageSectors::ofIso(const QString& isoPath)
 {
     std::shared_ptr<ImageSectors> image(new ImageSectors);
     qint64 size = 0;
-    image->m_fd = openPlainFile(isoPath, size, image->m_error);
+    image->m_fd = openPlainFile(isoPath, 0, size, image->m_error);
     if (image->m_fd < 0)
         return image;
     image->m_sectorCount = size / sectorSize;
@@ -55,7 +58,9 @@ std::shared_ptr<ImageSectors> ImageSectors::ofBin(const CueSheet& sheet)
 {
     std::shared_ptr<ImageSectors> image(new ImageSectors);
     qint64 size = 0;
-    image->m_fd = openPlainFile(sheet.binPath(), size, image->m_error);
+    // The sheet may name only a plain file beside it; its check is not undone by a link put
+    // in the file's place since.
+    image->m_fd = openPlainFile(sheet.binPath(), O_NOFOLLOW, size, image->m_error);
     if (image->m_fd < 0)
         return image;
     image->m_raw = true;

@@ -27,6 +27,8 @@ public:
     // The descriptor of the .iso, where a file's data is one run of bytes at sector * 2048;
     // -1 for a raw image.
     int plainDescriptor() const { return m_raw ? -1 : m_fd; }
+    // The descriptor of the image file, .iso or .bin, as it was opened and checked.
+    int descriptor() const { return m_fd; }
     // Reads up to `size` data bytes at data offset `offset` (sector * 2048 + byte); returns how
     // many it read (0 at the end of the track), or -1 with errno set.
     qint64 read(char* into, qint64 size, qint64 offset) const;

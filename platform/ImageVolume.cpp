@@ -1,9 +1,12 @@
 #include "platform/ImageVolume.h"
 
 #include "platform/CueSheet.h"
+#include "platform/ExtractionError.h"
+#include "platform/FreeSpace.h"
 #include "platform/HostFile.h"
 #include "platform/ImageSectors.h"
 #include "platform/IsoDirectory.h"
+#include "platform/PrivateCueSheet.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -100,11 +103,18 @@ ImageVolume::~ImageVolume()
 
 std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const QString& cacheRoot)
 {
+    return open(imagePath, cacheRoot, std::make_shared<FreeSpace>());
+}
+
+std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const QString& cacheRoot,
+                                               std::shared_ptr<const FreeSpace> space)
+{
     std::shared_ptr<ImageVolume> volume(new ImageVolume(imagePath));
     cdio_log_set_handler(quietLog);
     const QString suffix = QFileInfo(imagePath).suffix().toLower();
     QString dataPath = imagePath;
     QString cuePath = imagePath;
+    CueSheet sheet;
     std::shared_ptr<ImageSectors> sectors;
     if (!QFileInfo::exists(imagePath)) {
         volume->m_error = QStringLiteral("no such file");
@@ -120,7 +130,7 @@ std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const Q
                 return volume;
             }
         }
-        const CueSheet sheet = CueSheet::read(cuePath);
+        sheet = CueSheet::read(cuePath);
         if (!sheet.errorString().isEmpty()) {
             volume->m_error = sheet.errorString();
             return volume;
@@ -148,12 +158,18 @@ std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const Q
         return volume;
     }
 
+    // libcdio opens files by name. It is given the descriptor's name in /proc, never the
+    // user's: the file it reads is the one opened and checked above, not whatever has taken
+    // that name since (a FIFO would hang it, a link would lead elsewhere).
     if (suffix == u"iso") {
-        volume->m_iso =
-            iso9660_open_ext(QFile::encodeName(dataPath).constData(), ISO_EXTENSION_ALL);
+        volume->m_iso = iso9660_open_ext(
+            QStringLiteral("/proc/self/fd/%1").arg(sectors->descriptor()).toLatin1().constData(),
+            ISO_EXTENSION_ALL);
     } else {
-        // libcdio reads the sheet again; it was checked above to name only the file beside it.
-        volume->m_cdio = cdio_open_bincue(QFile::encodeName(cuePath).constData());
+        volume->m_cdioSheet = std::make_unique<PrivateCueSheet>(sheet, sectors->descriptor());
+        if (!volume->m_cdioSheet->path().isEmpty())
+            volume->m_cdio =
+                cdio_open_bincue(QFile::encodeName(volume->m_cdioSheet->path()).constData());
         if (volume->m_cdio && !iso9660_fs_read_superblock(volume->m_cdio, ISO_EXTENSION_ALL)) {
             cdio_destroy(volume->m_cdio);
             volume->m_cdio = nullptr;
@@ -169,11 +185,14 @@ std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const Q
     // when its parent is listed.
     iso9660_stat_t* root =
         volume->m_iso ? iso9660_ifs_stat(volume->m_iso, "/") : iso9660_fs_stat(volume->m_cdio, "/");
-    const bool rootFits = root && root->lsn >= 0 &&
-                          static_cast<qint64>(root->lsn) +
-                                  (static_cast<qint64>(root->size) + ImageSectors::sectorSize - 1) /
-                                      ImageSectors::sectorSize <=
-                              sectors->sectorCount();
+    const bool rootWithin = root && root->lsn >= 0 &&
+                            static_cast<qint64>(root->lsn) + (static_cast<qint64>(root->size) +
+                                                              ImageSectors::sectorSize - 1) /
+                                                                 ImageSectors::sectorSize <=
+                                sectors->sectorCount();
+    // A real root folder holds kilobytes; the bound keeps the library from reading gigabytes
+    // of a sparse image into memory as one folder.
+    const bool rootFits = rootWithin && root->size <= folderSizeLimit;
     if (rootFits) {
         volume->m_root.lsn = static_cast<quint32>(root->lsn);
         volume->m_root.extentSize = root->size;
@@ -181,7 +200,10 @@ std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const Q
     if (root)
         iso9660_stat_free(root);
     if (!rootFits) {
-        volume->m_error = QStringLiteral("the root folder lies beyond the end of the image");
+        volume->m_error =
+            rootWithin
+                ? QStringLiteral("the root folder claims more than %1 bytes").arg(folderSizeLimit)
+                : QStringLiteral("the root folder lies beyond the end of the image");
         if (volume->m_iso)
             iso9660_close(volume->m_iso);
         if (volume->m_cdio)
@@ -190,7 +212,7 @@ std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const Q
         volume->m_cdio = nullptr;
         return volume;
     }
-    volume->m_cache = std::make_unique<ExtractionCache>(cacheRoot, dataPath);
+    volume->m_cache = std::make_unique<ExtractionCache>(cacheRoot, dataPath, std::move(space));
     return volume;
 }
 
@@ -282,6 +304,10 @@ const QList<ImageVolume::Node>& ImageVolume::children(const std::vector<Node>& c
 
 bool ImageVolume::isSoundFolder(quint32 lsn, qint64 size) const
 {
+    // The library holds a folder whole in memory: one that claims more than any real disc's
+    // folder (a record may claim 4 GiB of a sparse image) lists empty.
+    if (size > folderSizeLimit)
+        return false;
     // The library reads the folder's whole sectors; so does the check.
     const qint64 bytes =
         (size + ImageSectors::sectorSize - 1) / ImageSectors::sectorSize * ImageSectors::sectorSize;
@@ -381,55 +407,107 @@ QString ImageVolume::realPath(const QStringList& components, Contents contents) 
 {
     QMutexLocker lock(&m_mutex);
     std::vector<Node> chain;
-    if (!isOpen() || !m_cache || !resolve(components, chain) || !m_cache->prepare())
+    if (!isOpen() || !m_cache || !resolve(components, chain))
         return {};
+    if (!m_cache->prepare())
+        throw ExtractionError(ExtractionError::Reason::CacheUnusable, m_cache->root());
     const QStringList names = hostNames(chain);
     if (!chain.empty() && chain.back().entry.kind == Kind::File) {
         const Node& node = chain.back();
-        if (m_cache->holdsFile(names, node.entry.size))
-            return m_cache->pathOf(names);
-        const std::unique_ptr<DiscFile> file = fileOf(node);
-        if (!file || !m_cache->writeFile(names, *file))
-            return {};
+        if (!m_cache->holdsFile(names, node.entry.size)) {
+            checkRoom(node.entry.size);
+            const std::unique_ptr<DiscFile> file = fileOf(node);
+            if (!file || !m_cache->writeFile(names, *file))
+                throw ExtractionError(ExtractionError::Reason::WriteFailed, m_cache->pathOf(names));
+        }
         return m_cache->pathOf(names);
     }
     if (!m_cache->makeFolder(names))
-        return {};
+        throw ExtractionError(ExtractionError::Reason::CacheUnusable, m_cache->root());
     if (contents == Contents::Everything && !m_cache->isComplete(names)) {
+        std::vector<PlannedFile> files;
         int entries = 0;
-        qint64 bytes = 0;
-        if (!extractTree(chain, entries, bytes))
-            return {};
+        planTree(chain, files, entries);
+        extractFiles(files, names);
         m_cache->markComplete(names);
     }
     return m_cache->pathOf(names);
 }
 
-bool ImageVolume::extractTree(std::vector<Node>& chain, int& entries, qint64& bytes) const
+void ImageVolume::planTree(std::vector<Node>& chain, std::vector<PlannedFile>& files,
+                           int& entries) const
 {
     const QList<Node> nodes = children(chain);
     for (const Node& node : nodes) {
         if (++entries > entryLimit)
-            return false;
+            throw ExtractionError(ExtractionError::Reason::TooManyEntries, m_location);
         chain.push_back(node);
-        const QStringList names = hostNames(chain);
-        bool ok = true;
         if (node.entry.kind == Kind::Folder) {
-            ok = m_cache->makeFolder(names) && extractTree(chain, entries, bytes);
+            files.push_back({hostNames(chain), node, true});
+            planTree(chain, files, entries);
         } else {
-            // Entries may share an extent; the whole never exceeds what the image holds.
-            bytes += node.entry.size;
-            ok = bytes <= m_sectors->sectorCount() * ImageSectors::sectorSize;
-            if (ok && !m_cache->holdsFile(names, node.entry.size)) {
-                const std::unique_ptr<DiscFile> file = fileOf(node);
-                ok = file && m_cache->writeFile(names, *file);
-            }
+            files.push_back({hostNames(chain), node, false});
         }
         chain.pop_back();
-        if (!ok)
-            return false;
     }
-    return true;
+}
+
+void ImageVolume::extractFiles(const std::vector<PlannedFile>& plan,
+                               const QStringList& folder) const
+{
+    // Entries that share an extent hold the same bytes: the extent is counted, and copied,
+    // once; its other entries become links to that copy. So an image whose entries all claim
+    // one large extent of a sparse file takes what it holds, not a multiple of it.
+    QHash<QPair<quint32, qint64>, const PlannedFile*> firstOfExtent;
+    qint64 claimed = 0;
+    qint64 toWrite = 0;
+    for (const PlannedFile& file : plan) {
+        if (file.isFolder)
+            continue;
+        const QPair<quint32, qint64> extent(file.node.lsn, file.node.entry.size);
+        if (firstOfExtent.contains(extent))
+            continue;
+        firstOfExtent.insert(extent, &file);
+        claimed += file.node.entry.size;
+        if (!m_cache->holdsFile(file.names, file.node.entry.size))
+            toWrite += file.node.entry.size;
+    }
+    if (claimed > m_sectors->sectorCount() * ImageSectors::sectorSize)
+        throw ExtractionError(ExtractionError::Reason::ClaimsMoreThanImage, m_location);
+    checkRoom(toWrite);
+
+    for (const PlannedFile& file : plan) {
+        bool ok = true;
+        if (file.isFolder) {
+            ok = m_cache->makeFolder(file.names);
+        } else if (!m_cache->holdsFile(file.names, file.node.entry.size)) {
+            const PlannedFile* first =
+                firstOfExtent.value(qMakePair(file.node.lsn, file.node.entry.size));
+            if (first != &file && m_cache->holdsFile(first->names, first->node.entry.size) &&
+                m_cache->linkFile(file.names, first->names))
+                continue;
+            const std::unique_ptr<DiscFile> data = fileOf(file.node);
+            ok = data && m_cache->writeFile(file.names, *data);
+        }
+        if (!ok) {
+            // Half a program is worse than none: what this copy wrote goes again.
+            m_cache->discard(folder);
+            throw ExtractionError(ExtractionError::Reason::WriteFailed,
+                                  m_cache->pathOf(file.names));
+        }
+    }
+}
+
+void ImageVolume::checkRoom(qint64 bytes) const
+{
+    if (bytes <= 0)
+        return;
+    // A margin for the folders and the file system's own blocks: the copy is refused before
+    // the disk is full, not when it has filled it.
+    const qint64 margin = 16 * 1024 * 1024;
+    const qint64 available = m_cache->availableBytes();
+    if (available >= 0 && bytes + margin > available)
+        throw ExtractionError(ExtractionError::Reason::NoSpace, m_cache->root(), bytes, available);
 }
 
 int ImageVolume::extractedFiles() const

@@ -10,7 +10,9 @@
 #include <memory>
 #include <vector>
 
+class FreeSpace;
 class ImageSectors;
+class PrivateCueSheet;
 struct _iso9660_s;
 struct _CdIo;
 
@@ -29,6 +31,9 @@ public:
     // Opens the image; errorString() says why it cannot be used (the volume is then empty).
     // Extracted entries go below cacheRoot (ExtractionCache::defaultRoot() in the program).
     static std::shared_ptr<ImageVolume> open(const QString& imagePath, const QString& cacheRoot);
+    // The same, with the cache's free space told by `space` (a test's full disk).
+    static std::shared_ptr<ImageVolume> open(const QString& imagePath, const QString& cacheRoot,
+                                             std::shared_ptr<const FreeSpace> space);
     ~ImageVolume() override;
     ImageVolume(const ImageVolume&) = delete;
     ImageVolume& operator=(const ImageVolume&) = delete;
@@ -39,7 +44,10 @@ public:
     QList<Entry> list(const QStringList& folder) const override;
     std::unique_ptr<DiscFile> open(const QStringList& file) const override;
     // A file alone, a folder alone or with everything below it, extracted into the cache
-    // unless it is there already.
+    // unless it is there already. Throws ExtractionError when the entry exists but cannot be
+    // copied: the cache cannot be made, the copy would not fit or fails half-way (what it
+    // wrote is removed again), or the image is damaged so that its files claim more than it
+    // holds.
     QString realPath(const QStringList& components, Contents contents) const override;
     QString nominalPath(const QStringList& components) const override;
 
@@ -49,6 +57,9 @@ public:
     // Bounds of what a folder extraction takes on, against images made to exhaust the machine.
     static constexpr int depthLimit = 32;
     static constexpr int entryLimit = 100000;
+    // Of one folder's records: a real disc's folder holds kilobytes, one of ten thousand long
+    // Rock Ridge names about 2.5 MB.
+    static constexpr qint64 folderSizeLimit = 8 * 1024 * 1024;
 
 private:
     struct Node
@@ -65,7 +76,17 @@ private:
     const QList<Node>& children(const std::vector<Node>& chain) const;
     QStringList hostNames(const std::vector<Node>& chain) const;
     std::unique_ptr<DiscFile> fileOf(const Node& node) const;
-    bool extractTree(std::vector<Node>& chain, int& entries, qint64& bytes) const;
+    struct PlannedFile
+    {
+        QStringList names;
+        Node node;
+        bool isFolder = false;
+    };
+    // Everything below the chain's folder, folders before what they hold.
+    void planTree(std::vector<Node>& chain, std::vector<PlannedFile>& files, int& entries) const;
+    void extractFiles(const std::vector<PlannedFile>& plan, const QStringList& folder) const;
+    // Throws when `bytes` more would not fit into the cache.
+    void checkRoom(qint64 bytes) const;
     // Whether the folder's records hold what they claim (IsoDirectory), read from the image.
     bool isSoundFolder(quint32 lsn, qint64 size) const;
 
@@ -74,8 +95,9 @@ private:
     std::shared_ptr<const ImageSectors> m_sectors;
     bool isOpen() const { return m_iso || m_cdio; }
 
-    _iso9660_s* m_iso = nullptr; // an .iso
-    _CdIo* m_cdio = nullptr;     // a .bin/.cue
+    _iso9660_s* m_iso = nullptr;                  // an .iso
+    _CdIo* m_cdio = nullptr;                      // a .bin/.cue
+    std::unique_ptr<PrivateCueSheet> m_cdioSheet; // what m_cdio reads its data through
     mutable quint32 m_rootLsn = 0;
     Node m_root;            // the root folder's extent, as the library reads it
     mutable QMutex m_mutex; // libcdio's handle and the caches

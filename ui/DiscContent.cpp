@@ -5,6 +5,7 @@
 #include "launch/DiscPath.h"
 #include "launch/DiscPrograms.h"
 #include "platform/DiscFile.h"
+#include "platform/ExtractionError.h"
 #include "platform/ProgramStarter.h"
 #include "ui/ApplicationShell.h"
 #include "ui/CatalogStartup.h"
@@ -91,6 +92,11 @@ void DiscContent::startInstaller()
                      .startInstaller({m_installerPath.asString(), m_system.asInteger(),
                                       m_name.asString(), m_environment.dataFolder},
                                      &failedPath);
+    } catch (const ExtractionError& e) {
+        // The program is there, but its copy out of the image failed: say why, not that it
+        // was not found.
+        MessageDialog::showError(QString::fromUtf8(e.what()), MessageDialog::Buttons::Ok);
+        return;
     } catch (...) {
         MessageDialog::showError(CatalogStartup::notFoundNotice(), MessageDialog::Buttons::Ok);
         return;

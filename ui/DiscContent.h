@@ -40,7 +40,8 @@ public:
     void openDescription();
     // Starts the installer from its folder: DOS installers in DOSBox, Windows ones in Wine,
     // with a message naming the package to install when that is missing; "Programm wurde
-    // nicht gefunden!" in a message box when the folder cannot be entered. Never throws.
+    // nicht gefunden!" in a message box when the folder cannot be entered, or what went wrong
+    // when it exists on an image but cannot be copied out of it. Never throws.
     void startInstaller();
 
     // The window the description windows belong to; the main window hands itself in.

@@ -1,141 +1,14 @@
 // Images damaged or made to lead elsewhere: each is refused as a whole, or the entries that
 // point past its end, into a loop or out of the tree do not exist. Nothing is ever read or
 // written outside the image and the cache, and nothing hangs.
-#include "imagewriter/RawImageWriter.h"
-#include "platform/Disc.h"
-#include "platform/DiscFile.h"
-#include "platform/ImageVolume.h"
-
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
+#include "HostileImageFixture.h"
 
 #include <functional>
+#include <sys/stat.h>
 
 void PrintTo(const QString& s, std::ostream* os); // DiscImageTest.cpp
 
-namespace {
-
-template <class Row>
-requires requires(const Row& r)
-{
-    r.name;
-}
-void PrintTo(const Row& row, std::ostream* os)
-{
-    *os << row.name;
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-void putLe32Be32(QByteArray& image, qsizetype at, quint32 value)
-{
-    for (int i = 0; i < 4; ++i) {
-        image[at + i] = static_cast<char>(value >> (8 * i));
-        image[at + 7 - i] = static_cast<char>(value >> (8 * i));
-    }
-}
-
-// The directory record whose identifier is `name` (its last one: directory records follow the
-// path tables).
-qsizetype recordOf(const QByteArray& image, const QByteArray& name)
-{
-    const qsizetype at = image.lastIndexOf(char(name.size()) + name);
-    return at < 0 ? -1 : at - 32;
-}
-
-quint32 extentOf(const QByteArray& image, qsizetype record)
-{
-    const auto* u = reinterpret_cast<const unsigned char*>(image.constData() + record + 2);
-    return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
-}
-
-// A small disc and the images damaged from it, in one temporary folder; the cache beside them.
-class HostileImage : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        source = work.filePath(QStringLiteral("src"));
-        put(source + QStringLiteral("/programm.DBF"), QByteArray(3000, 'c'));
-        put(source + QStringLiteral("/share/Screens/A.gif"), "GIF89a");
-        put(source + QStringLiteral("/SUB/INNER/deep.txt"), "deep");
-        put(source + QStringLiteral("/BIG.TXT"), QByteArray(40000, 'b'));
-        put(source + QStringLiteral("/xx"), "two");
-        put(source + QStringLiteral("/a_b"), "three");
-    }
-
-    QString makeIso(const QString& name, const QStringList& options)
-    {
-        const QString path = work.filePath(name);
-        QProcess process;
-        process.start(QStringLiteral("genisoimage"),
-                      QStringList{QStringLiteral("-quiet")} + options +
-                          QStringList{QStringLiteral("-o"), path, source});
-        EXPECT_TRUE(process.waitForFinished(60000) && process.exitCode() == 0)
-            << process.readAllStandardError().toStdString();
-        return path;
-    }
-
-    // Opens the image, walks the whole tree with every file extracted, and returns the volume.
-    std::shared_ptr<ImageVolume> openAndWalk(const QString& image)
-    {
-        auto volume = ImageVolume::open(image, cacheRoot());
-        if (volume->errorString().isEmpty())
-            Disc(QStringLiteral("E"), volume)
-                .realPath(QStringLiteral("E:\\"), DiscVolume::Contents::Everything);
-        return volume;
-    }
-
-    // Every file below the work folder, outside the cache: the walk must add none.
-    QStringList filesOutsideCache() const
-    {
-        QStringList files;
-        QDirIterator it(work.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            if (!file.startsWith(cacheRoot()))
-                files.append(file);
-        }
-        files.sort();
-        return files;
-    }
-
-    QString cacheRoot() const { return work.filePath(QStringLiteral("cache")); }
-
-    enum class Form { Iso, Raw };
-    // The image to open: the .iso itself, or a raw MODE1 image of it, through its .cue.
-    QString inForm(const QString& iso, Form form)
-    {
-        if (form == Form::Iso)
-            return iso;
-        const QString base = QFileInfo(iso).completeBaseName();
-        const QString cue = work.filePath(base + QStringLiteral(".cue"));
-        EXPECT_TRUE(RawImageWriter::write(iso, work.filePath(base + QStringLiteral(".bin")), cue,
-                                          RawImageWriter::Mode::Mode1));
-        return cue;
-    }
-
-    QTemporaryDir work;
-    QString source;
-};
+namespace hostile {
 
 TEST_F(HostileImage, TruncatedBeforeTheVolumeDescriptorIsRefused)
 {
@@ -386,6 +259,105 @@ TEST_F(HostileImage, StaleExtractionsAreRemoved)
     EXPECT_EQ(QDir(cacheRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
 }
 
+// A folder record whose size claims more than any real folder holds, its extent lying within a
+// sparse image: the folder lists empty before the library would hold it in memory, even where
+// its first sectors hold sound records.
+TEST_F(HostileImage, FolderClaimingMoreThanTheBoundListsEmpty)
+{
+    for (const quint32 claimed :
+         {quint32(ImageVolume::folderSizeLimit) + 2048U, quint32(0x7FFFF800)}) {
+        const QString iso = makeIso(QStringLiteral("folder.iso"), {});
+        QByteArray image = contents(iso);
+        const qsizetype record = recordOf(image, "SUB");
+        ASSERT_GT(record, 0);
+        putLe32Be32(image, record + 10, claimed);
+        put(iso, image);
+        ASSERT_TRUE(QFile::resize(iso, qint64(extentOf(image, record)) * 2048 + claimed));
+        const auto volume = ImageVolume::open(iso, cacheRoot());
+        ASSERT_TRUE(volume->errorString().isEmpty()) << volume->errorString().toStdString();
+        EXPECT_EQ(volume->stat({QStringLiteral("SUB")}).kind, DiscVolume::Kind::Folder);
+        EXPECT_TRUE(volume->list({QStringLiteral("SUB")}).isEmpty()) << claimed;
+        EXPECT_EQ(volume->stat({QStringLiteral("programm.DBF")}).kind, DiscVolume::Kind::File);
+    }
+}
+
+TEST_F(HostileImage, RootFolderClaimingMoreThanTheBoundIsRefused)
+{
+    const QString iso = makeIso(QStringLiteral("root.iso"), {});
+    QByteArray image = contents(iso);
+    const qsizetype descriptor = 16 * qsizetype{2048};
+    const quint32 claimed = quint32(ImageVolume::folderSizeLimit) + 2048U;
+    putLe32Be32(image, descriptor + 156 + 10, claimed);
+    put(iso, image);
+    ASSERT_TRUE(QFile::resize(iso, qint64(extentOf(image, descriptor + 156)) * 2048 + claimed));
+    const auto volume = ImageVolume::open(iso, cacheRoot());
+    EXPECT_EQ(volume->errorString(), QStringLiteral("the root folder claims more than %1 bytes")
+                                         .arg(ImageVolume::folderSizeLimit));
+    EXPECT_TRUE(volume->list({}).isEmpty());
+}
+
+// Sheets named otherwise than the file they name, as sheets often are: the file the sheet names
+// is read, whatever lies under the sheet's own name beside it.
+struct RenamedCase
+{
+    const char* name;
+    const char* sheetName;
+    const char* sheet; // names "disc 1.bin"
+    enum class Beside { Nothing, Fifo, LinkOut } besideSheet;
+};
+
+class RenamedCue : public HostileImage, public testing::WithParamInterface<RenamedCase>
+{};
+
+TEST_P(RenamedCue, ReadsTheFileTheSheetNames)
+{
+    const QString iso = makeIso(QStringLiteral("data.iso"), {});
+    const QString folder = work.filePath(QStringLiteral("disc"));
+    QDir().mkpath(folder);
+    ASSERT_TRUE(RawImageWriter::write(iso, folder + QStringLiteral("/disc 1.bin"),
+                                      work.filePath(QStringLiteral("unused.cue")),
+                                      RawImageWriter::Mode::Mode1));
+    const QString cue = folder + u'/' + QString::fromUtf8(GetParam().sheetName);
+    put(cue, GetParam().sheet);
+    const QString namedLikeTheSheet =
+        folder + u'/' + QFileInfo(cue).completeBaseName() + QStringLiteral(".bin");
+    put(work.filePath(QStringLiteral("outside.bin")), QByteArray(40 * 2352, 'x'));
+    switch (GetParam().besideSheet) {
+    case RenamedCase::Beside::Nothing:
+        break;
+    case RenamedCase::Beside::Fifo:
+        ASSERT_EQ(mkfifo(QFile::encodeName(namedLikeTheSheet).constData(), 0600), 0);
+        break;
+    case RenamedCase::Beside::LinkOut:
+        ASSERT_TRUE(QFile::link(work.filePath(QStringLiteral("outside.bin")), namedLikeTheSheet));
+        break;
+    }
+    const auto volume = ImageVolume::open(cue, cacheRoot());
+    ASSERT_TRUE(volume->errorString().isEmpty()) << volume->errorString().toStdString();
+    QByteArray big;
+    EXPECT_TRUE(volume->readFile({QStringLiteral("BIG.TXT")}, 1 << 20, big));
+    EXPECT_EQ(big, QByteArray(40000, 'b'));
+    EXPECT_EQ(volume->list({QStringLiteral("SUB"), QStringLiteral("INNER")}).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, RenamedCue,
+    testing::Values(
+        RenamedCase{"other_name", "Disc One.cue",
+                    "FILE \"disc 1.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n",
+                    RenamedCase::Beside::Nothing},
+        RenamedCase{"cr_lf_and_a_quoted_name_with_blanks", "sheet.cue",
+                    "FILE \"disc 1.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n"
+                    "    INDEX 01 00:00:00\r\n",
+                    RenamedCase::Beside::Nothing},
+        RenamedCase{"fifo_named_like_the_sheet", "Disc One.cue",
+                    "FILE \"disc 1.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n",
+                    RenamedCase::Beside::Fifo},
+        RenamedCase{"link_out_named_like_the_sheet", "Disc One.cue",
+                    "FILE \"disc 1.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n",
+                    RenamedCase::Beside::LinkOut}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 struct CueCase
 {
     const char* name;
@@ -436,4 +408,4 @@ INSTANTIATE_TEST_SUITE_P(
         CueCase{"no_track", "FILE \"data.bin\" BINARY\n", "the cue sheet has no track"}),
     [](const auto& row) { return std::string(row.param.name); });
 
-} // namespace
+} // namespace hostile

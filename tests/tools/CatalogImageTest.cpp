@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 template <class Row>
@@ -68,6 +70,14 @@ struct Images
         made = made && cue.open(QIODevice::WriteOnly) &&
                cue.write("FILE \"lost.bin\" BINARY\n  TRACK 01 MODE1/2352\n"
                          "    INDEX 01 00:00:00\n") > 0;
+        // A sheet named otherwise than the file it names, as sheets often are.
+        QFile renamed(path("Other Name.cue"));
+        made = made && renamed.open(QIODevice::WriteOnly) &&
+               renamed.write("FILE \"raw.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n"
+                             "    INDEX 01 00:00:00\r\n") > 0;
+        made = made && mkfifo(QFile::encodeName(path("pipe.iso")).constData(), 0600) == 0 &&
+               QFile::link(QStringLiteral("/dev/zero"), path("zero")) &&
+               QFile::copy(path("lost.cue"), path("notes.txt"));
     }
 
     QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
@@ -102,7 +112,7 @@ TEST_P(CatalogToolImage, PrintsWhatTheFolderPrints)
     ASSERT_TRUE(images().made);
     const Finished fromFolder = tool(with(GetParam().args, images().folder));
     ASSERT_EQ(fromFolder.exitCode, 0) << fromFolder.err;
-    for (const char* image : {"disc.iso", "raw.cue", "raw.bin"}) {
+    for (const char* image : {"disc.iso", "raw.cue", "raw.bin", "Other Name.cue"}) {
         const Finished fromImage = tool(with(GetParam().args, images().path(image)));
         EXPECT_EQ(fromImage.exitCode, 0) << image << fromImage.err;
         EXPECT_EQ(fromImage.err, "") << image;
@@ -157,7 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
                               "no ISO 9660 volume (the image is truncated, damaged or of another "
                               "kind)"},
                     BrokenRow{"cue_without_its_bin", "lost.cue",
-                              "lost.bin: no such file beside the cue sheet"}),
+                              "lost.bin: no such file beside the cue sheet"},
+                    BrokenRow{"fifo", "pipe.iso", "not a plain file"},
+                    BrokenRow{"device", "zero", "not a plain file"},
+                    BrokenRow{"plain_file_of_another_kind", "notes.txt",
+                              "not a folder, nor an image (.iso, .bin, .cue)"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -3,6 +3,7 @@
 // extracts nothing again, and an image that cannot be read asks the missing catalog's question.
 #include "catalog/CatalogTable.h"
 #include "platform/CurrentDirectory.h"
+#include "platform/ExtractionCache.h"
 #include "platform/ImageVolume.h"
 #include "tests/support/FakeDisc.h"
 #include "tests/support/ModalDialogs.h"
@@ -31,6 +32,7 @@ private Q_SLOTS:
 
     void entryOperationsUseExtractedCopies();
     void oldSystemInstallersReachTheImage();
+    void installerThatCannotBeCopiedSaysWhy();
     void unreadableImageAsksTheCatalogQuestion_data();
     void unreadableImageAsksTheCatalogQuestion();
 
@@ -183,6 +185,43 @@ void ImageDiscTest::oldSystemInstallersReachTheImage()
     // Nothing was written beside the image.
     QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              (QStringList{"cache", "data", "disc.iso"}));
+}
+
+// An installer's folder that exists on the image but cannot be copied out of it: the message
+// says so, and the folder is not named missing.
+void ImageDiscTest::installerThatCannotBeCopiedSaysWhy()
+{
+    FakeDisc disc;
+    CatalogEntry entry;
+    entry.name = QStringLiteral("Sternenjäger");
+    entry.pfad = QStringLiteral("\\PROGS\\STERNE\\install.sh");
+    disc.writeCatalog({entry});
+    disc.add(QStringLiteral("PROGS/STERNE/install.sh"));
+    disc.add(QStringLiteral("PROGS/STERNE/DATA/LEVEL.DAT"), "level");
+    QTemporaryDir work;
+    const QString iso = makeIso(disc, work.filePath(QStringLiteral("disc.iso")));
+    QVERIFY(!iso.isEmpty());
+    const QString cache = work.filePath(QStringLiteral("cache"));
+    // Something the copy cannot replace where one of the installer's files goes.
+    const QString blocked = cache + u'/' + ExtractionCache::identityKey(iso) +
+                            QStringLiteral("/tree/PROGS/STERNE/DATA/LEVEL.DAT");
+    QVERIFY(QDir().mkpath(blocked + QStringLiteral("/in the way")));
+
+    RecordingStarter starter;
+    CurrentDirectory currentDirectory;
+    const Environment environment = Environment::ofDiscImage(iso, cache, starter, currentDirectory);
+    CatalogTable table;
+    const CatalogStartup::Result result = CatalogStartup(environment).open(table);
+    QVERIFY(!result.loadFailed);
+    DiscContent content(environment, table);
+    content.setDriveLetter(result.driveLetter);
+    ModalWatch watch;
+    content.startInstaller();
+    QCOMPARE(watch.seen,
+             QStringList{QStringLiteral("Fehler|Die Datei %1 kann nicht aus dem Abbild kopiert "
+                                        "werden.|OK")
+                             .arg(blocked)});
+    QVERIFY(starter.started.isEmpty());
 }
 
 void ImageDiscTest::unreadableImageAsksTheCatalogQuestion_data()

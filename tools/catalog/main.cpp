@@ -212,7 +212,15 @@ int run(const Request& request)
     table.setDatabaseName(request.directory);
     const QFileInfo given(request.directory);
     std::shared_ptr<ImageVolume> image;
-    if (given.isFile() && ImageVolume::isImageName(request.directory)) {
+    // Anything that exists but is no folder is taken as an image, so that a FIFO or a device
+    // is named for what it is rather than as a folder without a catalog.
+    if (given.exists() && !given.isDir() && !ImageVolume::isImageName(request.directory)) {
+        std::fprintf(stderr, "veltrana-catalog: %s: %s\n", request.directory.toUtf8().constData(),
+                     given.isFile() ? "not a folder, nor an image (.iso, .bin, .cue)"
+                                    : "not a plain file");
+        return Failure;
+    }
+    if (given.exists() && !given.isDir()) {
         // Only the catalog is read: nothing is extracted into the cache.
         image = ImageVolume::open(request.directory, ExtractionCache::defaultRoot());
         if (!image->errorString().isEmpty()) {

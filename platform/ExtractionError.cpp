@@ -1,0 +1,46 @@
+#include "platform/ExtractionError.h"
+
+#include <QLocale>
+
+namespace {
+
+QString sizeText(qint64 bytes)
+{
+    return QLocale(QLocale::German, QLocale::Germany)
+        .formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+} // namespace
+
+ExtractionError::ExtractionError(Reason reason, const QString& path, qint64 neededBytes,
+                                 qint64 availableBytes)
+    : std::runtime_error(messageFor(reason, path, neededBytes, availableBytes).toStdString())
+    , m_reason(reason)
+    , m_path(path)
+    , m_neededBytes(neededBytes)
+    , m_availableBytes(availableBytes)
+{}
+
+QString ExtractionError::messageFor(Reason reason, const QString& path, qint64 neededBytes,
+                                    qint64 availableBytes)
+{
+    switch (reason) {
+    case Reason::CacheUnusable:
+        return QStringLiteral("Der Zwischenspeicher %1 kann nicht angelegt werden.").arg(path);
+    case Reason::TooManyEntries:
+        return QStringLiteral("Das Abbild %1 ist beschädigt: Der Ordner enthält zu viele "
+                              "Einträge.")
+            .arg(path);
+    case Reason::ClaimsMoreThanImage:
+        return QStringLiteral("Das Abbild %1 ist beschädigt: Seine Dateien sind zusammen größer "
+                              "als das Abbild.")
+            .arg(path);
+    case Reason::NoSpace:
+        return QStringLiteral("Im Zwischenspeicher %1 ist nicht genug Platz frei: Zum Kopieren "
+                              "aus dem Abbild werden %2 gebraucht, frei sind %3.")
+            .arg(path, sizeText(neededBytes), sizeText(availableBytes));
+    case Reason::WriteFailed:
+        return QStringLiteral("Die Datei %1 kann nicht aus dem Abbild kopiert werden.").arg(path);
+    }
+    return {};
+}
