@@ -63,8 +63,10 @@ StartArguments StartArguments::parse(const QStringList& arguments)
         return result;
     }
     if (folder.isEmpty() || !info.isDir()) {
+        // A FIFO or a device is named for what it is: neither a folder nor an image file.
         const QString reason = folder.isEmpty() || !info.exists() ? QStringLiteral("no such folder")
-                                                                  : QStringLiteral("not a folder");
+                               : info.isFile()                    ? QStringLiteral("not a folder")
+                                               : QStringLiteral("not a plain file");
         result.m_errorText =
             oneLine(program + QStringLiteral(": ") + folder + QStringLiteral(": ") + reason);
         return result;

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int processTimeoutMs = 30000;
@@ -42,6 +44,8 @@ public:
         QVERIFY(setup.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QFile file(path(QStringLiteral("@/file.txt")));
         QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(mkfifo(QFile::encodeName(path(QStringLiteral("@/pipe.iso"))).constData(), 0600),
+                 0);
     }
 
     QString root() const { return m_dir.path(); }
@@ -122,6 +126,8 @@ void StartArgumentsTest::parse_data()
         << "";
     QTest::newRow("a file") << QStringList{"@/file.txt"} << ""
                             << "veltrana: @/file.txt: not a folder";
+    QTest::newRow("a FIFO named like an image") << QStringList{"@/pipe.iso"} << ""
+                                                << "veltrana: @/pipe.iso: not a plain file";
     QTest::newRow("missing") << QStringList{"@/nothing"} << ""
                              << "veltrana: @/nothing: no such folder";
     QTest::newRow("empty") << QStringList{""} << ""
