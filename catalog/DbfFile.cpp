@@ -156,8 +156,12 @@ void DbfFile::readExactly(char* into, qint64 size, qint64 offset) const
         if (got < 0)
             fail(QStringLiteral("cannot read the file: ") +
                  QString::fromLocal8Bit(strerror(errno)));
-        if (got == 0)
-            fail(QStringLiteral("the file ended at byte %1 while it was read").arg(offset));
+        if (got == 0) {
+            if (m_fd < 0)
+                fail(shrunkReason(offset));
+            fail(QStringLiteral("the read stopped at byte %1: ").arg(offset) +
+                 shrunkReason(offset));
+        }
         into += got;
         size -= got;
         offset += got;
@@ -356,7 +360,8 @@ void DbfFile::fillBlock(Block& b) const
             continue;
         if (n <= 0) {
             m_unreadableFrom = start + got;
-            m_readFailure = n < 0 ? QString::fromLocal8Bit(strerror(errno)) : shrunkReason();
+            m_readFailure =
+                n < 0 ? QString::fromLocal8Bit(strerror(errno)) : shrunkReason(m_unreadableFrom);
             break;
         }
         got += n;
@@ -364,10 +369,15 @@ void DbfFile::fillBlock(Block& b) const
     b.readRecords = static_cast<quint32>(got / m_recordLength);
 }
 
-QString DbfFile::shrunkReason() const
+QString DbfFile::shrunkReason(qint64 stoppedAt) const
 {
+    // The size at the open is only the past: the file is looked at now. Inside a disc image
+    // there is no file of its own to look at.
     if (m_fd < 0)
-        return QStringLiteral("the file ended at byte %1 of %2").arg(m_unreadableFrom).arg(m_size);
+        return QStringLiteral("the read stopped at byte %1 of the %2 bytes the file had when it "
+                              "was opened")
+            .arg(stoppedAt)
+            .arg(m_size);
     struct stat info = {};
     if (fstat(m_fd, &info) != 0)
         return QString::fromLocal8Bit(strerror(errno));

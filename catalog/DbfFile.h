@@ -80,7 +80,8 @@ private:
     [[noreturn]] void fail(const QString& reason) const;
     Block& block(quint32 index) const;
     void fillBlock(Block& b) const;
-    QString shrunkReason() const;
+    // Why nothing could be read at `stoppedAt`: the file's size now, and at the open.
+    QString shrunkReason(qint64 stoppedAt) const;
     void readExactly(char* into, qint64 size, qint64 offset) const;
     void openHeader();
     qint64 readAt(char* into, qint64 size, qint64 offset) const;

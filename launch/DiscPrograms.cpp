@@ -84,8 +84,8 @@ DiscPrograms::InstallerStart DiscPrograms::startOldSystemInstaller(const Install
         else
             launch.setDisc(DosBoxLaunch::DiscKind::Image, cueSheetOf(location));
         launch.setCurrentFolder(onDisc.left(cut + 1));
-        launch.setCommand(argumentText.isEmpty() ? onDisc.mid(cut + 1)
-                                                 : onDisc.mid(cut + 1) + u' ' + argumentText);
+        launch.setProgram(onDisc);
+        launch.setArguments(argumentText);
         launch.setTitle(installer.name);
         if (!launch.prepare(failedPath))
             return InstallerStart::NoDataFolder;

@@ -19,19 +19,27 @@ QString oneLine(QString text)
     return text;
 }
 
+// A catalog value on a line of the autoexec section, which DOSBox runs as a batch file: what
+// its shell would take as a redirection or a pipe goes, and a percent sign stays itself
+// instead of naming a variable. DOS could pass none of these to a program anyway.
+QString shellText(const QString& text)
+{
+    QString out = oneLine(text);
+    for (const char16_t c : {u'<', u'>', u'|'})
+        out.replace(QChar(c), u' ');
+    out.replace(u'%', QStringLiteral("%%"));
+    return out;
+}
+
 QByteArray quoted(const QString& hostPath)
 {
     return '"' + QFile::encodeName(oneLine(hostPath)) + '"';
 }
 
-// The title for the DOS screen: in code page 437, with the characters that the DOS shell
-// would take as redirection or as a variable made harmless.
+// The title for the DOS screen: in code page 437, as shellText() leaves it.
 QByteArray titleLine(const QString& title)
 {
-    QString text = oneLine(title);
-    for (const char16_t c : {u'<', u'>', u'|'})
-        text.replace(QChar(c), u' ');
-    text.replace(u'%', QStringLiteral("%%"));
+    const QString text = shellText(title);
     const QByteArray utf8 = text.toUtf8();
     QByteArray out(utf8.size() * 2 + 4, '\0');
     iconv_t cd = iconv_open("CP437//TRANSLIT", "UTF-8");
@@ -78,9 +86,14 @@ void DosBoxLaunch::setCurrentFolder(const QString& dosFolder)
     m_currentFolder = dosFolder;
 }
 
-void DosBoxLaunch::setCommand(const QString& command)
+void DosBoxLaunch::setProgram(const QString& dosPath)
 {
-    m_command = command;
+    m_program = dosPath;
+}
+
+void DosBoxLaunch::setArguments(const QString& argumentText)
+{
+    m_arguments = argumentText;
 }
 
 void DosBoxLaunch::setTitle(const QString& title)
@@ -111,7 +124,7 @@ QByteArray DosBoxLaunch::mountCommand(DiscKind kind, const QString& hostPath)
 
 QByteArray DosBoxLaunch::config() const
 {
-    QByteArray folder = QFile::encodeName(oneLine(m_currentFolder));
+    QByteArray folder = QFile::encodeName(shellText(m_currentFolder));
     while (folder.startsWith('\\'))
         folder.remove(0, 1);
     while (folder.endsWith('\\'))
@@ -137,12 +150,30 @@ QByteArray DosBoxLaunch::config() const
     // DOSBox 0.74 builds its window caption itself; the entry's name heads the screen
     // instead, cleared of DOSBox's greeting and the mount messages.
     text += "cls\n";
-    text += "echo " + titleLine(m_title) + '\n';
+    // "echo." and not "echo ": a title of "OFF", "ON" or "/?" is shown, not obeyed.
+    text += "echo." + titleLine(m_title) + '\n';
     text += "echo.\n";
-    text += QFile::encodeName(oneLine(m_command)) + '\n';
+    text += commandLine() + '\n';
     if (m_atEnd == AtEnd::Exit)
         text += "exit\n";
     return text;
+}
+
+QByteArray DosBoxLaunch::commandLine() const
+{
+    // By its full path, not its name: DOSBox's shell takes a bare name for one of its own
+    // commands (DIR, MD) or searches drive Z: (MOUNT, CONFIG) before the current folder's
+    // files ever count. A path that starts with "D:\\" is none of its commands and names one
+    // file; the line cannot start a section of the configuration ("[autoexec]") either. DOSBox
+    // runs only .COM, .EXE and .BAT files, as DOS did; for any other file it says "Illegal
+    // command" and stays at the prompt.
+    QString program = m_program;
+    while (program.startsWith(u'\\'))
+        program.remove(0, 1);
+    QByteArray line = "D:\\" + QFile::encodeName(shellText(program));
+    if (!m_arguments.isEmpty())
+        line += ' ' + QFile::encodeName(shellText(m_arguments));
+    return line;
 }
 
 QStringList DosBoxLaunch::arguments() const

@@ -7,8 +7,8 @@
 // A DOSBox session that installs one entry: the disc is the CD-ROM drive D:, a private folder
 // of the program is drive C: (one for all entries of all discs, so installed programs find
 // each other as on one PC), the installer's folder is current on D: and the installer runs
-// there. Everything DOSBox is told comes from a configuration file in the program's data
-// folder, so the user's own DOSBox configuration is neither read nor written.
+// there, named by its path on D:. Everything DOSBox is told comes from a configuration file in the
+// program's data folder, so the user's own DOSBox configuration is neither read nor written.
 class DosBoxLaunch
 {
 public:
@@ -22,8 +22,10 @@ public:
     void setDisc(DiscKind kind, const QString& hostPath);
     // The folder of D: to make current, in DOS notation from the drive's root ("\PROGS\ABC").
     void setCurrentFolder(const QString& dosFolder);
-    // The installer's command: its file name and the arguments ("INSTALL.EXE /Q").
-    void setCommand(const QString& command);
+    // The installer: its path on D: from the drive's root ("\PROGS\ABC\INSTALL.EXE"), and
+    // the text of its arguments ("/Q").
+    void setProgram(const QString& dosPath);
+    void setArguments(const QString& argumentText);
     // The entry's name, shown at the top of the session.
     void setTitle(const QString& title);
     void setAtEnd(AtEnd atEnd);
@@ -44,11 +46,14 @@ public:
     bool prepare(QString* failedPath) const;
 
 private:
+    QByteArray commandLine() const;
+
     QString m_dataFolder;
     DiscKind m_discKind = DiscKind::Folder;
     QString m_discPath;
     QString m_currentFolder;
-    QString m_command;
+    QString m_program;
+    QString m_arguments;
     QString m_title;
     AtEnd m_atEnd = AtEnd::StayAtPrompt;
 };

@@ -7,6 +7,7 @@
 #include <QLockFile>
 #include <QSysInfo>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -93,6 +94,19 @@ int openLockFile(const QByteArray& path, quint64* inode)
     return -1;
 }
 
+// Whether the lock file is a regular file or not there. QLockFile opens what it finds to read
+// it, and a FIFO there would keep it waiting for a writer for ever; nothing else is a lock
+// file either, a link to one included. Only the user can put anything into the private
+// runtime folder, so what may change after the look is the user's own doing.
+bool isRegularOrMissing(const QString& path)
+{
+    struct stat info
+    {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return errno == ENOENT;
+    return S_ISREG(info.st_mode);
+}
+
 } // namespace
 
 InstanceLock::InstanceLock(const QString& name, const QString& directory)
@@ -109,11 +123,12 @@ InstanceLock::InstanceLock(const QString& name, const QString& directory)
     // is never removed on any other ground: between another process making it and locking
     // it, it looks unheld, and taking it then would leave two holders. takeOverAbandoned()
     // may, once the holder has been silent for seconds.
-    if (m_lock->tryLock(0)) {
+    const bool lockable = isRegularOrMissing(m_lock->fileName());
+    if (lockable && m_lock->tryLock(0)) {
         m_state = State::Held;
         return;
     }
-    if (m_lock->error() == QLockFile::LockFailedError) {
+    if (lockable && m_lock->error() == QLockFile::LockFailedError) {
         m_state = State::OtherInstance;
         lookAtHolder();
         return;
@@ -142,7 +157,7 @@ void InstanceLock::lookAtHolder()
 
 InstanceLock::State InstanceLock::takeOverAbandoned()
 {
-    if (m_state != State::OtherInstance)
+    if (m_state != State::OtherInstance || !isRegularOrMissing(fileName()))
         return m_state;
     // A holder that has died since the first look, judged as at the start.
     if (m_lock->tryLock(0)) {
@@ -178,7 +193,7 @@ InstanceLock::State InstanceLock::takeOverAbandoned()
     removal.unlock();
     qWarning("The lock file %ls named no process and nobody held it: taken over.",
              qUtf16Printable(fileName()));
-    if (m_lock->tryLock(0)) {
+    if (isRegularOrMissing(fileName()) && m_lock->tryLock(0)) {
         m_state = State::Held;
         m_holder = {};
     } else {

@@ -16,7 +16,9 @@ public:
     enum class State {
         Held,          // this process is the first instance
         OtherInstance, // another live process holds the lock
-        Unavailable,   // no private runtime folder or no lock file: run as the only instance
+        // No private runtime folder, or no lock file: none can be made, or something that is
+        // no regular file stands in its place. Run as the only instance.
+        Unavailable,
     };
 
     // What a held lock file says of its holder.

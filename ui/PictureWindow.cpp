@@ -50,10 +50,20 @@ void PictureWindow::showEvent(QShowEvent* event)
         ScreenCentring::centre(*this, ScreenCentring::Overhang::FarEdgeOnly);
     }
     QDialog::showEvent(event);
+    // Without a frame the window manager may leave the keyboard where it was, and Escape
+    // would go to the main window, which the modal window blocks.
+    if (!event->spontaneous())
+        activateWindow();
 }
 
 void PictureWindow::keyPressEvent(QKeyEvent* event)
 {
-    // Not QDialog's: Escape must not close the window, Enter presses no default button.
+    // A picture of a pixel or two leaves hardly anything to click, and a keyboard user has
+    // nothing else: Escape closes the window, as the click does. Not QDialog's handling
+    // otherwise, so Enter presses no default button.
+    if (event->matches(QKeySequence::Cancel)) {
+        BildfensterClick();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }

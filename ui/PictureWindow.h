@@ -7,7 +7,7 @@ class ImageControl;
 
 // The picture window Bildanzeige: no frame and no title bar, white, the size of its picture.
 // Created hidden at start-up and never destroyed; shown modally by the main window, closed by
-// a click anywhere on the picture and by nothing else of its own (no keys).
+// a click anywhere on the picture and by Escape, and by nothing else of its own.
 class PictureWindow : public QDialog
 {
     Q_OBJECT

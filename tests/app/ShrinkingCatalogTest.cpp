@@ -45,6 +45,8 @@ private Q_SLOTS:
     void repaint_data();
     void repaint();
     void damagedRecordReadAfterShowing();
+    void cutWhileTheRestIsRead_data();
+    void cutWhileTheRestIsRead();
 };
 
 void ShrinkingCatalogTest::repaint_data()
@@ -154,6 +156,54 @@ void ShrinkingCatalogTest::damagedRecordReadAfterShowing()
              QStringLiteral("Programm %1").arg(damaged - 1));
     QCoreApplication::processEvents();
     QCOMPARE(boxes.size(), 1);
+}
+
+void ShrinkingCatalogTest::cutWhileTheRestIsRead_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("empty") << qint64{0};
+    QTest::newRow("100 bytes") << qint64{100};
+}
+
+// Cut after the first records are in the window and before the thread reads the rest: the box
+// says where the read stopped and how long the file is now, not how long it was.
+void ShrinkingCatalogTest::cutWhileTheRestIsRead()
+{
+    QFETCH(qint64, size);
+    ApplicationShell::setTitle(QStringLiteral("Veltrana"));
+    QTemporaryDir dir;
+    const QString file = writeNumberedCatalog(dir, CatalogTable::firstRecords + 50);
+    const qint64 openedSize = QFileInfo(file).size();
+    QFile header(file);
+    QVERIFY(header.open(QIODevice::ReadOnly));
+    const QByteArray head = header.read(12);
+    header.close();
+    const qint64 stop = (static_cast<quint8>(head[8]) | static_cast<quint8>(head[9]) << 8) +
+                        qint64{CatalogTable::firstRecords} * catalogRecordLength();
+
+    QStringList boxes;
+    onNextModal([&](QWidget* box) {
+        boxes << static_cast<QMessageBox*>(box)->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    CatalogTable table;
+    table.setDatabaseName(dir.path());
+    table.setFilter(QString());
+    table.open(CatalogTable::RecordReading::FirstRecordsFirst);
+    CatalogList list;
+    list.setTable(&table);
+    list.resize(400, 300);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(QFile::resize(file, size));
+    table.startReadingRecords();
+    QTRY_COMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first(), QStringLiteral("%1: the read stopped at byte %2: the file now has %3 "
+                                           "bytes, it had %4 when it was opened.")
+                                .arg(file)
+                                .arg(stop)
+                                .arg(size)
+                                .arg(openedSize));
 }
 
 int main(int argc, char* argv[])

@@ -562,6 +562,82 @@ INSTANTIATE_TEST_SUITE_P(
                     ShrinkCase{"mid_record_scan", -1, "scan", 151}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// The file cut while the open reads its records: the message says where the read stopped and,
+// for a file of its own, how long the file is now; the length at the open is only the past.
+struct CutWhileReadingCase
+{
+    const char* name;
+    qint64 size;      // the file cut to this many bytes
+    bool throughDisc; // read through a byte source, as a catalog inside a disc image is
+};
+
+void PrintTo(const CutWhileReadingCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class CutWhileReading : public testing::TestWithParam<CutWhileReadingCase>
+{};
+
+TEST_P(CutWhileReading, NamesWhereTheReadStoppedAndTheSizeNow)
+{
+    const CutWhileReadingCase& c = GetParam();
+    const int records = CatalogTable::firstRecords + 50;
+    CatalogDir dir;
+    DbfWriter w = catalogWriter();
+    for (int i = 0; i < records; ++i)
+        w.addRecord(catalogRow(QStringLiteral("Programm %1").arg(i)));
+    dir.write(w);
+    const qint64 headerLength = w.toBytes().size() - 1 - qint64{records} * catalogRecordLength();
+    const qint64 openedSize = QFileInfo(dir.file()).size();
+    CatalogTable table;
+    table.setDatabaseName(dir.path());
+    table.setFilter(QString());
+    if (c.throughDisc) {
+        const QString path = dir.file();
+        table.setSourceOpener([path](const QString&) {
+            ByteSource source;
+            source.name = QStringLiteral("<disc>/programm.DBF");
+            source.size = QFileInfo(path).size();
+            source.read = [path](char* into, qint64 size, qint64 offset) -> qint64 {
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+                    return 0;
+                return file.read(into, size);
+            };
+            return source;
+        });
+    }
+    table.open(CatalogTable::RecordReading::FirstRecordsFirst);
+    ASSERT_TRUE(QFile::resize(dir.file(), c.size));
+
+    const qint64 stop = headerLength + qint64{CatalogTable::firstRecords} * catalogRecordLength();
+    const QString expected =
+        c.throughDisc ? QStringLiteral("<disc>/programm.DBF: the read stopped at byte %1 of the "
+                                       "%2 bytes the file had when it was opened")
+                            .arg(stop)
+                            .arg(openedSize)
+                      : QStringLiteral("%1: the read stopped at byte %2: the file now has %3 "
+                                       "bytes, it had %4 when it was opened")
+                            .arg(dir.file())
+                            .arg(stop)
+                            .arg(c.size)
+                            .arg(openedSize);
+    try {
+        table.last(); // waits for the rest of the records
+        ADD_FAILURE() << "no error";
+    } catch (const CatalogError& e) {
+        EXPECT_EQ(std::string(e.what()), expected.toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, CutWhileReading,
+                         testing::Values(CutWhileReadingCase{"Empty", 0, false},
+                                         CutWhileReadingCase{"HundredBytes", 100, false},
+                                         CutWhileReadingCase{"EmptyOnDisc", 0, true},
+                                         CutWhileReadingCase{"HundredBytesOnDisc", 100, true}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 // --- Records read on a thread ----------------------------------------------------------------
 
 // The first records fill the view at open; the rest come in on a thread. The catalog's first

@@ -28,15 +28,43 @@ void write(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-TEST(DosBoxRun, DemoInstallerCopiesFromTheDiscToDriveC)
+// Runs DOSBox on a configuration without a screen, sound or the user's home; its output.
+QByteArray runDosBox(const QString& dosbox, const QStringList& arguments, const QString& home)
 {
-    const QString dosbox = QStandardPaths::findExecutable(QStringLiteral("dosbox"));
-    if (dosbox.isEmpty())
-        GTEST_SKIP() << "dosbox is not installed (scripts/setup installs it)";
-    int argc = 1;
-    char name[] = "dosbox_run_test";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("dummy"));
+    environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    // DOSBox must not touch the user's home: its own configuration is all it reads.
+    environment.insert(QStringLiteral("HOME"), home);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(dosbox, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << process.readAll().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    return process.readAll();
+}
+
+class DosBoxRun : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dosbox = QStandardPaths::findExecutable(QStringLiteral("dosbox"));
+        if (m_dosbox.isEmpty())
+            GTEST_SKIP() << "dosbox is not installed (scripts/setup installs it)";
+    }
+
+    QString m_dosbox;
+    int m_argc = 1;
+    char m_name[16] = "dosbox_run_test";
+    char* m_argv[2] = {m_name, nullptr};
+    QCoreApplication m_app{m_argc, m_argv};
+};
+
+TEST_F(DosBoxRun, DemoInstallerCopiesFromTheDiscToDriveC)
+{
+    const QString dosbox = m_dosbox;
 
     // Blanks in both folders: the mount commands quote the host paths.
     QTemporaryDir temporary;
@@ -51,27 +79,79 @@ TEST(DosBoxRun, DemoInstallerCopiesFromTheDiscToDriveC)
     DosBoxLaunch launch(data);
     launch.setDisc(DosBoxLaunch::DiscKind::Folder, disc);
     launch.setCurrentFolder(QStringLiteral("\\PROGS\\MUEHLE\\"));
-    launch.setCommand(QStringLiteral("INSTALL.COM"));
+    launch.setProgram(QStringLiteral("\\PROGS\\MUEHLE\\INSTALL.COM"));
     launch.setTitle(QStringLiteral("Mühle"));
     launch.setAtEnd(DosBoxLaunch::AtEnd::Exit);
     QString failed;
     ASSERT_TRUE(launch.prepare(&failed)) << failed.toStdString();
 
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("dummy"));
-    environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-    // DOSBox must not touch the user's home: its own configuration is all it reads.
-    environment.insert(QStringLiteral("HOME"), temporary.filePath(QStringLiteral("home")));
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(dosbox, launch.arguments());
-    ASSERT_TRUE(process.waitForFinished(60000)) << process.readAll().toStdString();
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    const QByteArray output =
+        runDosBox(dosbox, launch.arguments(), temporary.filePath(QStringLiteral("home")));
 
     EXPECT_EQ(readAll(data + QStringLiteral("/dos/c/MUEHLE/INSTALL.TXT")), payload)
-        << process.readAll().toStdString();
+        << output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(temporary.filePath(QStringLiteral("home/.dosbox"))));
 }
+
+// An installer named like a command of DOSBox's shell or a program of its drive Z:, as a
+// plain file of the disc. DOSBox runs only .COM, .EXE and .BAT files, as DOS did, so the file
+// does not run either: the session says "Illegal command" and stays at its prompt.
+struct BuiltInCase
+{
+    const char* name;
+    const char* file;      // in PROGS\X on the disc
+    const char* arguments; // "<host>" stands for a host folder that holds PROBE.TXT
+    const char* trace;     // on drive C:, there had DOSBox run its own command
+};
+
+void PrintTo(const BuiltInCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class DosBoxBuiltInName : public DosBoxRun, public testing::WithParamInterface<BuiltInCase>
+{};
+
+TEST_P(DosBoxBuiltInName, IsTheDiscsFileNotDosBoxsCommand)
+{
+    const BuiltInCase& row = GetParam();
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QString disc = temporary.filePath(QStringLiteral("disc"));
+    const QString data = temporary.filePath(QStringLiteral("data"));
+    const QString host = temporary.filePath(QStringLiteral("host"));
+    write(disc + QStringLiteral("/PROGS/X/") + QString::fromLatin1(row.file), "not a program");
+    write(host + QStringLiteral("/PROBE.TXT"), "host\r\n");
+
+    DosBoxLaunch launch(data);
+    launch.setDisc(DosBoxLaunch::DiscKind::Folder, disc);
+    launch.setCurrentFolder(QStringLiteral("\\PROGS\\X\\"));
+    launch.setProgram(QStringLiteral("\\PROGS\\X\\") + QString::fromLatin1(row.file));
+    launch.setArguments(QString::fromLatin1(row.arguments).replace(QStringLiteral("<host>"), host));
+    launch.setAtEnd(DosBoxLaunch::AtEnd::Exit);
+    QString failed;
+    ASSERT_TRUE(launch.prepare(&failed)) << failed.toStdString();
+    // Afterwards the session looks for a drive E: that a mount would have made.
+    QByteArray config = launch.config();
+    ASSERT_TRUE(config.endsWith("\nexit\n"));
+    config.insert(config.size() - 5, "copy E:\\PROBE.TXT C:\\PROBE.TXT\n");
+    write(launch.configPath(), config);
+
+    const QByteArray output =
+        runDosBox(m_dosbox, launch.arguments(), temporary.filePath(QStringLiteral("home")));
+
+    EXPECT_FALSE(
+        QFileInfo::exists(data + QStringLiteral("/dos/c/") + QString::fromLatin1(row.trace)))
+        << output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/dos/c"))); // DOSBox did run
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DosBoxBuiltInName,
+    testing::Values(BuiltInCase{"ZDriveMount", "MOUNT", "E \"<host>\"", "PROBE.TXT"},
+                    BuiltInCase{"ShellMkdir", "MD", "C:\\TAKEN", "TAKEN"},
+                    BuiltInCase{"ShellCopy", "COPY", "D:\\PROGS\\X\\COPY C:\\TAKEN.TXT",
+                                "TAKEN.TXT"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

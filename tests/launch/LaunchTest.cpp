@@ -441,7 +441,9 @@ struct DosBoxCase
     DosBoxLaunch::DiscKind kind;
     const char* disc;
     const char* folder;
-    const char* command;
+    const char* program; // on D:, from its root
+    const char* arguments;
+    const char* title;
     DosBoxLaunch::AtEnd atEnd;
     const char* autoexec; // behind "[autoexec]"
 };
@@ -454,12 +456,20 @@ TEST_P(DosBoxConfiguration, MountsTheDiscAsDAndStartsTheInstaller)
     DosBoxLaunch launch(QStringLiteral("/home/u/.local/share/veltrana"));
     launch.setDisc(GetParam().kind, QString::fromUtf8(GetParam().disc));
     launch.setCurrentFolder(QString::fromUtf8(GetParam().folder));
-    launch.setCommand(QString::fromUtf8(GetParam().command));
-    launch.setTitle(QStringLiteral("Mühle"));
+    launch.setProgram(QString::fromUtf8(GetParam().program));
+    launch.setArguments(QString::fromUtf8(GetParam().arguments));
+    launch.setTitle(QString::fromUtf8(GetParam().title));
     launch.setAtEnd(GetParam().atEnd);
 
     const QByteArray config = launch.config();
     EXPECT_EQ(config.mid(config.indexOf("[autoexec]\n") + 11).toStdString(), GetParam().autoexec);
+    // Only the configuration's own sections: DOSBox takes any line that starts with a
+    // section's name in brackets as the start of that section.
+    QList<QByteArray> sections;
+    for (const QByteArray& line : config.split('\n'))
+        if (line.trimmed().startsWith('['))
+            sections.append(line);
+    EXPECT_EQ(sections, QList<QByteArray>({"[sdl]", "[dosbox]", "[cpu]", "[dos]", "[autoexec]"}));
     EXPECT_EQ(launch.arguments(),
               QStringList({QStringLiteral("-conf"),
                            QStringLiteral("/home/u/.local/share/veltrana/dos/dosbox.conf")}));
@@ -469,26 +479,50 @@ INSTANTIATE_TEST_SUITE_P(
     Discs, DosBoxConfiguration,
     testing::Values(
         DosBoxCase{"Folder", DosBoxLaunch::DiscKind::Folder, "/media/cdrom", "\\PROGS\\ABC\\",
-                   "INSTALL.EXE", DosBoxLaunch::AtEnd::StayAtPrompt,
+                   "\\PROGS\\ABC\\INSTALL.EXE", "", "Mühle", DosBoxLaunch::AtEnd::StayAtPrompt,
                    "@echo off\nmount c \"/home/u/.local/share/veltrana/dos/c\"\n"
-                   "mount d \"/media/cdrom\" -t cdrom\nd:\ncd \\PROGS\\ABC\ncls\necho M\x81hle\n"
-                   "echo.\nINSTALL.EXE\n"},
+                   "mount d \"/media/cdrom\" -t cdrom\nd:\ncd \\PROGS\\ABC\ncls\necho.M\x81hle\n"
+                   "echo.\nD:\\PROGS\\ABC\\INSTALL.EXE\n"},
         DosBoxCase{"Image", DosBoxLaunch::DiscKind::Image, "/home/u/Meine CDs/Spiele 1995.iso",
-                   "\\", "SETUP.EXE /Q", DosBoxLaunch::AtEnd::StayAtPrompt,
+                   "\\", "SETUP.EXE", "/Q", "Mühle", DosBoxLaunch::AtEnd::StayAtPrompt,
                    "@echo off\nmount c \"/home/u/.local/share/veltrana/dos/c\"\n"
                    "imgmount d \"/home/u/Meine CDs/Spiele 1995.iso\" -t iso\nd:\ncd \\\n"
-                   "cls\necho M\x81hle\necho.\nSETUP.EXE /Q\n"},
+                   "cls\necho.M\x81hle\necho.\nD:\\SETUP.EXE /Q\n"},
         DosBoxCase{"ExitAfterwards", DosBoxLaunch::DiscKind::Folder, "/media/cdrom", "DOS",
-                   "INSTALL.COM", DosBoxLaunch::AtEnd::Exit,
+                   "DOS\\INSTALL.COM", "", "Mühle", DosBoxLaunch::AtEnd::Exit,
                    "@echo off\nmount c \"/home/u/.local/share/veltrana/dos/c\"\n"
-                   "mount d \"/media/cdrom\" -t cdrom\nd:\ncd \\DOS\ncls\necho M\x81hle\n"
-                   "echo.\nINSTALL.COM\nexit\n"},
+                   "mount d \"/media/cdrom\" -t cdrom\nd:\ncd \\DOS\ncls\necho.M\x81hle\n"
+                   "echo.\nD:\\DOS\\INSTALL.COM\nexit\n"},
+        // The installer is named by its path on D:, so a file named like one of DOSBox's own
+        // commands is that file, never the command of the same name.
+        DosBoxCase{"BuiltInName", DosBoxLaunch::DiscKind::Folder, "/media/cdrom", "\\PROGS\\X\\",
+                   "\\PROGS\\X\\MOUNT", "e /", "Mühle", DosBoxLaunch::AtEnd::StayAtPrompt,
+                   "@echo off\nmount c \"/home/u/.local/share/veltrana/dos/c\"\n"
+                   "mount d \"/media/cdrom\" -t cdrom\nd:\ncd \\PROGS\\X\ncls\necho.M\x81hle\n"
+                   "echo.\nD:\\PROGS\\X\\MOUNT e /\n"},
         // A line break in the catalog's values adds no command of its own.
         DosBoxCase{"LineBreaks", DosBoxLaunch::DiscKind::Folder, "/media/cd\nrom", "A\r\nB",
-                   "SETUP.EXE\nmount e /", DosBoxLaunch::AtEnd::StayAtPrompt,
+                   "A\r\nB\\SETUP.EXE\nmount e /", "/Q\nmount f /", "M\nmount g /",
+                   DosBoxLaunch::AtEnd::StayAtPrompt,
                    "@echo off\nmount c \"/home/u/.local/share/veltrana/dos/c\"\n"
-                   "mount d \"/media/cd rom\" -t cdrom\nd:\ncd \\A  B\ncls\necho M\x81hle\n"
-                   "echo.\nSETUP.EXE mount e /\n"}),
+                   "mount d \"/media/cd rom\" -t cdrom\nd:\ncd \\A  B\ncls\necho.M mount g /\n"
+                   "echo.\nD:\\A  B\\SETUP.EXE mount e / /Q mount f /\n"},
+        // A file or folder named like a section of the configuration stays a word of a
+        // command line.
+        DosBoxCase{"SectionNames", DosBoxLaunch::DiscKind::Folder, "/media/cdrom", "[dosbox]",
+                   "[autoexec]", "[sdl]", "[cpu]", DosBoxLaunch::AtEnd::Exit,
+                   "@echo off\nmount c \"/home/u/.local/share/veltrana/dos/c\"\n"
+                   "mount d \"/media/cdrom\" -t cdrom\nd:\ncd \\[dosbox]\ncls\necho.[cpu]\n"
+                   "echo.\nD:\\[autoexec] [sdl]\nexit\n"},
+        // The autoexec section runs as a batch file: its percent signs are the catalog's own
+        // characters, never variables, and nothing redirects or pipes. A title of "ON" or
+        // "/?" is shown, not taken as an option of echo.
+        DosBoxCase{"ShellCharacters", DosBoxLaunch::DiscKind::Folder, "/media/cdrom", "\\100%\\",
+                   "\\100%\\SETUP.EXE", "/D=%PATH% >C:\\X.TXT|mount e /", "ON",
+                   DosBoxLaunch::AtEnd::StayAtPrompt,
+                   "@echo off\nmount c \"/home/u/.local/share/veltrana/dos/c\"\n"
+                   "mount d \"/media/cdrom\" -t cdrom\nd:\ncd \\100%%\ncls\necho.ON\n"
+                   "echo.\nD:\\100%%\\SETUP.EXE /D=%%PATH%%  C:\\X.TXT mount e /\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Drive C: and the Wine prefix are the user's alone; what exists already is left as it is.

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -135,5 +139,109 @@ TEST(LeftLockReplaced, IsNotTakenOver)
     EXPECT_EQ(lock.takeOverAbandoned(), State::OtherInstance);
     EXPECT_TRUE(QFile::exists(path));
 }
+
+// What stands at the lock file's place instead of a regular file.
+struct NotAFileCase
+{
+    const char* name;
+    enum class Kind { Fifo, Folder, LinkToFile, DanglingLink } kind;
+    enum class When { AtStart, BeforeTakeOver } when;
+};
+
+void PrintTo(const NotAFileCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class NotAFile : public testing::TestWithParam<NotAFileCase>
+{};
+
+// Anything but a regular file is refused without being opened, so that nothing waits on it:
+// the start goes on as the only instance, as when the file cannot be made. A FIFO is not read
+// from while nobody writes to it; before the refusal QLockFile waited there for ever.
+TEST_P(NotAFile, IsRefusedWithoutWaiting)
+{
+    using Made = NotAFileCase::Kind;
+    const NotAFileCase& row = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = InstanceLock::filePath(dir.path(), QStringLiteral("veltrana"));
+    const QByteArray native = QFile::encodeName(path);
+    const auto makeIt = [&] {
+        switch (row.kind) {
+        case Made::Fifo:
+            return ::mkfifo(native.constData(), 0600) == 0;
+        case Made::Folder:
+            return ::mkdir(native.constData(), 0700) == 0;
+        case Made::LinkToFile: {
+            QFile target(dir.filePath(QStringLiteral("target")));
+            return target.open(QIODevice::WriteOnly) &&
+                   ::symlink("target", native.constData()) == 0;
+        }
+        case Made::DanglingLink:
+            return ::symlink("gone", native.constData()) == 0;
+        }
+        return false;
+    };
+
+    std::unique_ptr<InstanceLock> lock;
+    if (row.when == NotAFileCase::When::AtStart) {
+        ASSERT_TRUE(makeIt());
+    } else {
+        // An empty file names nobody; it is replaced before the attempt to take it over.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        lock = std::make_unique<InstanceLock>(QStringLiteral("veltrana"), dir.path());
+        ASSERT_EQ(lock->state(), State::OtherInstance);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(makeIt());
+    }
+
+    // The lock is taken on a thread. A reader waiting on the FIFO is seen by an open for
+    // writing that does not wait; its end then lets the reader go on, so that a failing
+    // attempt ends too.
+    std::atomic<bool> done = false;
+    std::atomic<State> state = State::Held;
+    std::thread attempt([&] {
+        if (!lock)
+            lock = std::make_unique<InstanceLock>(QStringLiteral("veltrana"), dir.path());
+        state = row.when == NotAFileCase::When::AtStart ? lock->state() : lock->takeOverAbandoned();
+        done = true;
+    });
+    int readersSeen = 0;
+    while (!done) {
+        const int writer = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
+        if (writer >= 0) {
+            ++readersSeen;
+            ::close(writer);
+        }
+        std::this_thread::yield();
+    }
+    attempt.join();
+
+    EXPECT_EQ(readersSeen, 0);
+    if (row.when == NotAFileCase::When::AtStart) {
+        EXPECT_EQ(state, State::Unavailable);
+        EXPECT_EQ(lock->fileName(), QString());
+    } else {
+        EXPECT_EQ(state, State::OtherInstance);
+    }
+    struct stat info
+    {};
+    ASSERT_EQ(::lstat(native.constData(), &info), 0); // left as it was
+    EXPECT_FALSE(S_ISREG(info.st_mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NotAFile,
+    testing::Values(
+        NotAFileCase{"Fifo", NotAFileCase::Kind::Fifo, NotAFileCase::When::AtStart},
+        NotAFileCase{"Folder", NotAFileCase::Kind::Folder, NotAFileCase::When::AtStart},
+        NotAFileCase{"LinkToFile", NotAFileCase::Kind::LinkToFile, NotAFileCase::When::AtStart},
+        NotAFileCase{"DanglingLink", NotAFileCase::Kind::DanglingLink, NotAFileCase::When::AtStart},
+        NotAFileCase{"FifoBeforeTakeOver", NotAFileCase::Kind::Fifo,
+                     NotAFileCase::When::BeforeTakeOver}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

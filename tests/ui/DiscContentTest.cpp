@@ -550,19 +550,19 @@ void DiscContentTest::installieren_data()
     QTest::newRow("DOS in DOSBox")
         << 1 << QStringList{"PROGS/ABC/INSTALL.EXE"} << "\\PROGS\\ABC\\INSTALL.EXE /Q"
         << "Alpha" << both << QStringList{dosbox + "<disc>/PROGS/ABC"} << "PROGS/ABC" << none
-        << mounts + "cd \\PROGS\\ABC\ncls\necho Alpha\necho.\nINSTALL.EXE /Q\n";
+        << mounts + "cd \\PROGS\\ABC\ncls\necho.Alpha\necho.\nD:\\PROGS\\ABC\\INSTALL.EXE /Q\n";
     QTest::newRow("DOS, PFAD without a folder")
         << 1 << QStringList{"INSTALL.COM"} << "INSTALL.COM"
         << "Alpha" << both << QStringList{dosbox + "<disc>"} << "." << none
-        << mounts + "cd \\\ncls\necho Alpha\necho.\nINSTALL.COM\n";
+        << mounts + "cd \\\ncls\necho.Alpha\necho.\nD:\\INSTALL.COM\n";
     // The title is written in the DOS screen's code page; what the shell would redirect or
     // expand is made harmless. Host names stay as the file system spells them.
     QTest::newRow("DOS, blanks and umlauts")
         << 1 << QStringList{"PROGS/MÜHLE/INSTALL.EXE"} << "\\PROGS\\MÜHLE\\INSTALL.EXE /Q  /N"
         << "Mühle & Dame <100%>" << QStringList{"dosbox"}
         << QStringList{dosbox + "<disc>/PROGS/MÜHLE"} << "PROGS/MÜHLE" << none
-        << mounts + "cd \\PROGS\\M\xc3\x9cHLE\ncls\necho M\x81hle & Dame  100%% \necho.\n"
-                    "INSTALL.EXE /Q  /N\n";
+        << mounts + "cd \\PROGS\\M\xc3\x9cHLE\ncls\necho.M\x81hle & Dame  100%% \necho.\n"
+                    "D:\\PROGS\\M\xc3\x9cHLE\\INSTALL.EXE /Q  /N\n";
     QTest::newRow("Windows 3.1 in Wine")
         << 2 << QStringList{"PROGS/ABC/SETUP.EXE"} << "\\PROGS\\ABC\\SETUP.EXE /S"
         << "Alpha" << both

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <sys/stat.h>
@@ -63,7 +64,8 @@ private Q_SLOTS:
     void placement();
     void windowAtCreation();
     void firstShowingKeepsTheWindowOnTheScreen();
-    void clickClosesAndKeysDoNot();
+    void escapeAndClickClose_data();
+    void escapeAndClickClose();
     void pictureIsDrawnCentredUnstretched();
     void loadsTheLogicalScreen();
     void zeroLogicalScreen();
@@ -150,29 +152,62 @@ void PictureWindowTest::firstShowingKeepsTheWindowOnTheScreen()
     QCOMPARE(window.pos(), QPoint(-50, -50));
 }
 
-void PictureWindowTest::clickClosesAndKeysDoNot()
+void PictureWindowTest::escapeAndClickClose_data()
 {
-    PictureWindow window;
+    QTest::addColumn<QSize>("size"); // of the picture, and so of the window
+    QTest::addColumn<int>("key");    // that closes it; 0: a click at `at` does
+    QTest::addColumn<QPoint>("at");
+
+    QTest::newRow("Escape, 1x1") << QSize(1, 1) << int(Qt::Key_Escape) << QPoint();
+    QTest::newRow("Escape, 640x480") << QSize(640, 480) << int(Qt::Key_Escape) << QPoint();
+    QTest::newRow("click, 1x1") << QSize(1, 1) << 0 << QPoint(0, 0);
+    QTest::newRow("click, 640x480 corner") << QSize(640, 480) << 0 << QPoint(639, 479);
+}
+
+// The window is modal and has no frame: a keyboard user has Escape alone to close it, and the
+// window is given the keyboard when it shows so that Escape reaches it. Enter does nothing.
+void PictureWindowTest::escapeAndClickClose()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, key);
+    QFETCH(QPoint, at);
+
     QWidget other;
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
+    PictureWindow window;
+    window.setPicture(
+        GifPicture::fromData(GifWriter::solid(size, 0xff0000), QStringLiteral("ABC.gif")));
+    window.resize(size);
+    bool focused = false;
     bool stayedOpen = false;
     bool otherBlocked = false;
+    bool closed = false;
     QTimer::singleShot(0, &window, [&] {
-        QTest::keyClick(&window, Qt::Key_Escape);
-        QTest::keyClick(&window, Qt::Key_Return);
+        // Keys go where the user's would: to the window that has the keyboard.
+        focused = QTest::qWaitFor(
+            [&] { return QGuiApplication::focusWindow() == window.windowHandle(); });
+        QWindow* keyboard =
+            QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : other.windowHandle();
+        QTest::keyClick(keyboard, Qt::Key_Return);
         stayedOpen = window.isVisible();
         otherBlocked = QApplication::activeModalWidget() == &window;
-        QTest::mouseClick(control<ImageControl>(window, "Bildfenster"), Qt::LeftButton, {},
-                          QPoint(630, 470));
+        if (key != 0)
+            QTest::keyClick(keyboard, Qt::Key(key));
+        else
+            QTest::mouseClick(control<ImageControl>(window, "Bildfenster"), Qt::LeftButton, {}, at);
+        closed = !window.isVisible();
+        if (!closed)
+            window.reject(); // lets a failing test go on
     });
 
     const int result = window.exec();
 
+    QVERIFY(focused);
     QVERIFY(stayedOpen);
     QVERIFY(otherBlocked);
+    QVERIFY(closed);
     QCOMPARE(result, int(QDialog::Rejected));
-    QVERIFY(!window.isVisible());
     QVERIFY(!QApplication::activeModalWidget());
 }
 
