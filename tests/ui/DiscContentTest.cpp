@@ -1,3 +1,5 @@
+#include "ui/DiscContent.h"
+
 #include "dbasewriter/CatalogFixture.h"
 #include "gifwriter/GifWriter.h"
 #include "platform/CurrentDirectory.h"
@@ -8,6 +10,7 @@
 #include "tests/support/UnexpectedWarnings.h"
 #include "ui/ApplicationShell.h"
 #include "ui/DescriptionWindow.h"
+#include "ui/FileOpenError.h"
 #include "ui/MainWindow.h"
 #include "ui/PictureWindow.h"
 #include "ui/widgets/CatalogList.h"
@@ -148,6 +151,7 @@ private Q_SLOTS:
     void textClick();
     void descriptionIsDecoded_data();
     void descriptionIsDecoded();
+    void descriptionTooLarge();
     void openerWithoutHandler();
     void descriptionWindow();
     void textClickWithoutTextsFolder_data();
@@ -366,6 +370,25 @@ void DiscContentTest::descriptionIsDecoded()
     disc.form->TextClick();
 
     QCOMPARE(disc.shownDescription(), QStringLiteral("Mühle|") + shown);
+}
+
+// A file over the bound is refused before it is read, with the message a screenshot gets.
+void DiscContentTest::descriptionTooLarge()
+{
+    DiscWindow disc({entry(QStringLiteral("Alpha"), QStringLiteral("ABC"))});
+    disc.add(QStringLiteral("share/Texte/ABC.txt"));
+    QFile sparse(disc.root() + QStringLiteral("/share/Texte/ABC.txt"));
+    QVERIFY(sparse.resize(DiscContent::maximumDescriptionSize + 1));
+
+    try {
+        disc.form->TextClick();
+        QFAIL("no error");
+    } catch (const FileOpenError& e) {
+        QCOMPARE(disc.onDisc({QString::fromUtf8(e.what())}).constFirst(),
+                 QStringLiteral("Datei <disc>/share/Texte/ABC.txt ist zu groß"));
+    }
+    QVERIFY(!disc.descriptionWindow());
+    QCOMPARE(disc.started(), QStringList());
 }
 
 // The window's button hands the file to the desktop's opener; when that has no program for
