@@ -3,11 +3,11 @@
 #include <QString>
 
 // Text layout takes time that grows much faster than the length of a line: a description of a
-// single 20 MB line held the window for minutes. 1 MiB of text in lines of 4096 characters is
-// laid out by QPlainTextEdit in a few tens of milliseconds, blanks or none, while lines of 64 Ki
-// characters without blanks already take seconds. Descriptions are written in lines of 80
-// columns, and a paragraph on one line stays far below 4096 characters; only what is no real
-// description has longer lines, and those are broken before they are shown.
+// single 20 MB line held the window for minutes, and one line of 256 Ki characters without
+// blanks still holds it for seconds. 1 MiB in lines of 4096 characters is shown in a few tens of
+// milliseconds, blanks or none (bench/ui/DescriptionWindowBench.cpp). Descriptions are written
+// in lines of 80 columns, and a paragraph on one line stays far below 4096 characters; only
+// what is no real description has longer lines, and those are broken before they are shown.
 class LongLines
 {
 public:

@@ -19,9 +19,9 @@ class DiscContent
 public:
     // Descriptions are a few kilobytes, a whole manual some hundred; a larger file is no
     // description and is refused before it is read. 1 MiB is some 13,000 lines of 80 columns,
-    // which the window takes in a few tens of milliseconds; the worst text of that size, a
-    // million empty lines, takes two or three seconds, a price paid only for what is no
-    // description anyway.
+    // which the window shows in a few tens of milliseconds; the worst text of that size, a
+    // million empty lines, holds it for a few seconds (bench/ui/DescriptionWindowBench.cpp),
+    // a price paid only for what is no description anyway.
     static constexpr qint64 maximumDescriptionSize = qint64(1) << 20;
 
     DiscContent(const Environment& environment, CatalogTable& table);
