@@ -1,8 +1,10 @@
 // veltrana-fuzz-seeds DIR: writes the seed corpora into DIR/TARGET/, made by the project's own
 // writers, so that fuzzing starts from files and texts the program really meets.
+#include "catalog/CodePage.h"
 #include "catalog/FilterBuilder.h"
 #include "dbasewriter/CatalogFixture.h"
 #include "dbasewriter/DbfWriter.h"
+#include "doswriter/DosInstallerWriter.h"
 #include "gifwriter/GifWriter.h"
 #include "imagewriter/RawImageWriter.h"
 
@@ -16,7 +18,9 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -197,6 +201,38 @@ void rawDiscImageSeeds(const QString& dir)
     }
 }
 
+// Descriptions as DOS, Windows and later editors wrote them, each after the byte that picks
+// the catalog's code page (its value modulo 4) and a short maximum line length.
+void textDecoderSeeds(const QString& dir)
+{
+    const auto encoded = [](const char* codePage, const QString& text) {
+        const std::optional<QByteArray> bytes = CodePage::fromName(codePage).encode(text);
+        if (!bytes)
+            throw std::runtime_error(std::string("no ") + codePage + " bytes for a seed");
+        return *bytes;
+    };
+    const QString box = QStringLiteral("┌──────┐\r\n│ Menü │\r\n└──────┘\r\n");
+    const QString paragraph =
+        QStringLiteral("Ein Absatz auf einer Zeile, wie Windows-Editoren ihn schreiben. ")
+            .repeated(100);
+    const std::pair<const char*, QByteArray> texts[] = {
+        {"cp437_box", '\x00' + DosInstallerWriter::cp437(box) + '\x1a'},
+        {"cp437_padded_end", '\x05' + DosInstallerWriter::cp437(QStringLiteral("Größe: 3 MB\r\n")) +
+                                 QByteArray("\x1a\0\0\0\x1a", 5)},
+        {"cp850_symbols",
+         '\x01' + encoded("CP850", QStringLiteral("© 1994 Müller GmbH, § 3: Café\r\n"))},
+        {"cp1252_quotes",
+         '\x02' + encoded("WINDOWS-1252", QStringLiteral("„Büro“ für 20 € – Grüße\r\n"))},
+        {"utf8_bom", '\x03' + QStringLiteral("\uFEFFMühle für zwei Spieler 🂡\n").toUtf8()},
+        {"lone_cr", '\x04' + QByteArray("eins\rzwei\r\ndrei\x1a vier")},
+        {"long_line", '\x27' + paragraph.toUtf8() + "\r\n"},
+        {"long_cp437_line", '\x08' + DosInstallerWriter::cp437(QString(5000, u'═'))},
+        {"not_text", '\x00' + QByteArray("MZ\x90\0\x03\0\0\0\x04\0\0\0\xff\xff", 14)},
+    };
+    for (const auto& [name, bytes] : texts)
+        writeSeed(dir, QLatin1String(name), bytes);
+}
+
 // One entry per fuzz target that has seeds.
 const std::pair<const char*, std::function<void(const QString&)>> seeders[] = {
     {"catalog", catalogSeeds},
@@ -206,6 +242,7 @@ const std::pair<const char*, std::function<void(const QString&)>> seeders[] = {
     {"gif_picture", gifPictureSeeds},
     {"disc_image", discImageSeeds},
     {"disc_image_raw", rawDiscImageSeeds},
+    {"text_decoder", textDecoderSeeds},
 };
 
 } // namespace

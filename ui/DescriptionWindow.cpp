@@ -1,5 +1,7 @@
 #include "ui/DescriptionWindow.h"
 
+#include "catalog/LongLines.h"
+
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -87,7 +89,8 @@ DescriptionWindow::DescriptionWindow(QWidget* parent)
 
 void DescriptionWindow::setText(const QString& text)
 {
-    m_text->setPlainText(text);
+    // Laying out one very long line would hold the window for minutes; see LongLines.
+    m_text->setPlainText(LongLines::broken(text));
 }
 
 void DescriptionWindow::setNotText()

@@ -20,7 +20,8 @@ class DescriptionWindow : public QDialog
 public:
     explicit DescriptionWindow(QWidget* parent = nullptr);
 
-    // The text shown; setNotText() shows a note in its place for a file that holds no text.
+    // The text shown, lines longer than LongLines::maximumLength broken; setNotText() shows a
+    // note in its place for a file that holds no text.
     void setText(const QString& text);
     void setNotText();
     QString text() const;

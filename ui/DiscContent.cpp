@@ -7,6 +7,7 @@
 #include "platform/DiscFile.h"
 #include "platform/ExtractionError.h"
 #include "platform/ProgramStarter.h"
+#include "platform/RegularFileReader.h"
 #include "ui/ApplicationShell.h"
 #include "ui/CatalogStartup.h"
 #include "ui/DescriptionWindow.h"
@@ -16,7 +17,6 @@
 #include "ui/PictureWindow.h"
 #include "ui/ScreenCentring.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 DiscContent::DiscContent(const Environment& environment, CatalogTable& table)
@@ -148,10 +148,21 @@ void DiscContent::openInOpener(ProgramStarter& starter, const QString& file)
 
 void DiscContent::showDescription(const QString& file)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    // A file over the bound is refused unread, one that grows meanwhile is read no further
+    // than a byte past it, and a FIFO or device that took the file's name never holds the
+    // window.
+    const RegularFileReader::Contents contents =
+        RegularFileReader(maximumDescriptionSize).read(file);
+    switch (contents.status) {
+    case RegularFileReader::Status::Read:
+        break;
+    case RegularFileReader::Status::TooLarge:
+        throw FileOpenError(file, FileOpenError::Reason::TooLarge);
+    case RegularFileReader::Status::CannotOpen:
+    case RegularFileReader::Status::NotRegularFile:
         throw FileOpenError(file);
-    const TextDecoder decoded(in.readAll(), m_table->codePageName());
+    }
+    const TextDecoder decoded(contents.data, m_table->codePageName());
     auto* window = new DescriptionWindow(m_parentWindow);
     window->setWindowTitle(m_name.asString());
     if (decoded.isText())

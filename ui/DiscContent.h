@@ -17,6 +17,13 @@ class QWidget;
 class DiscContent
 {
 public:
+    // Descriptions are a few kilobytes, a whole manual some hundred; a larger file is no
+    // description and is refused before it is read. 1 MiB is some 13,000 lines of 80 columns,
+    // which the window shows in a few tens of milliseconds; the worst text of that size, a
+    // million empty lines, holds it for a few seconds (bench/ui/DescriptionWindowBench.cpp),
+    // a price paid only for what is no description anyway.
+    static constexpr qint64 maximumDescriptionSize = qint64(1) << 20;
+
     DiscContent(const Environment& environment, CatalogTable& table);
 
     // The drive letter the disc's paths are built with; start-up sets it once the catalog
@@ -35,8 +42,9 @@ public:
     void showScreenshot();
     // Makes the texts folder current (throws InOutError when it cannot be entered) and opens
     // the first description file that exists: a text in a description window of the program
-    // (a child of the parent window), a help file or a word-processor document in the
-    // desktop's opener, with a message when the desktop has no program for its type.
+    // (a child of the parent window; FileOpenError when it cannot be read or is larger than
+    // maximumDescriptionSize), a help file or a word-processor document in the desktop's
+    // opener, with a message when the desktop has no program for its type.
     void openDescription();
     // Starts the installer from its folder: DOS installers in DOSBox, Windows ones in Wine,
     // with a message naming the package to install when that is missing; "Programm wurde

@@ -1,3 +1,6 @@
+#include "ui/DiscContent.h"
+
+#include "catalog/LongLines.h"
 #include "dbasewriter/CatalogFixture.h"
 #include "gifwriter/GifWriter.h"
 #include "platform/CurrentDirectory.h"
@@ -8,6 +11,7 @@
 #include "tests/support/UnexpectedWarnings.h"
 #include "ui/ApplicationShell.h"
 #include "ui/DescriptionWindow.h"
+#include "ui/FileOpenError.h"
 #include "ui/MainWindow.h"
 #include "ui/PictureWindow.h"
 #include "ui/widgets/CatalogList.h"
@@ -34,6 +38,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -148,6 +153,9 @@ private Q_SLOTS:
     void textClick();
     void descriptionIsDecoded_data();
     void descriptionIsDecoded();
+    void longLinesAreBroken_data();
+    void longLinesAreBroken();
+    void descriptionTooLarge();
     void openerWithoutHandler();
     void descriptionWindow();
     void textClickWithoutTextsFolder_data();
@@ -366,6 +374,64 @@ void DiscContentTest::descriptionIsDecoded()
     disc.form->TextClick();
 
     QCOMPARE(disc.shownDescription(), QStringLiteral("Mühle|") + shown);
+}
+
+// A text of one line as long as the bound allows is shown in lines the layout takes at once;
+// only line breaks are added to it.
+void DiscContentTest::longLinesAreBroken_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const qsizetype bound = DiscContent::maximumDescriptionSize;
+    QByteArray words = QByteArray("Wort ").repeated(bound / 5 + 1);
+    words.truncate(bound);
+    QTest::newRow("words at the bound") << words;
+    QTest::newRow("no blank") << QByteArray(bound / 2, 'x');
+    QTest::newRow("between short lines")
+        << QByteArray("Erste Zeile\r\n") + QByteArray(100000, '-') + QByteArray("\r\nLetzte\r\n");
+}
+
+void DiscContentTest::longLinesAreBroken()
+{
+    QFETCH(QByteArray, bytes);
+
+    DiscWindow disc({entry(QStringLiteral("Alpha"), QStringLiteral("ABC"))});
+    disc.add(QStringLiteral("share/Texte/ABC.txt"), bytes);
+
+    disc.form->TextClick();
+
+    const DescriptionWindow* window = disc.descriptionWindow();
+    QVERIFY(window);
+    const QString shown = window->text();
+    const QStringList lines = shown.split(u'\n');
+    qsizetype longest = 0;
+    for (const QString& line : lines)
+        longest = std::max(longest, line.size());
+    QCOMPARE_LE(longest, LongLines::maximumLength);
+    QString joined = shown;
+    joined.remove(u'\n');
+    QString written = QString::fromLatin1(bytes);
+    written.remove(QStringLiteral("\r\n"));
+    QVERIFY(joined == written); // too long to be printed when it fails
+}
+
+// A file over the bound is refused before it is read, with the message a screenshot gets.
+void DiscContentTest::descriptionTooLarge()
+{
+    DiscWindow disc({entry(QStringLiteral("Alpha"), QStringLiteral("ABC"))});
+    disc.add(QStringLiteral("share/Texte/ABC.txt"));
+    QFile sparse(disc.root() + QStringLiteral("/share/Texte/ABC.txt"));
+    QVERIFY(sparse.resize(DiscContent::maximumDescriptionSize + 1));
+
+    try {
+        disc.form->TextClick();
+        QFAIL("no error");
+    } catch (const FileOpenError& e) {
+        QCOMPARE(disc.onDisc({QString::fromUtf8(e.what())}).constFirst(),
+                 QStringLiteral("Datei <disc>/share/Texte/ABC.txt ist zu groß"));
+    }
+    QVERIFY(!disc.descriptionWindow());
+    QCOMPARE(disc.started(), QStringList());
 }
 
 // The window's button hands the file to the desktop's opener; when that has no program for
