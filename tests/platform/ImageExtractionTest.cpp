@@ -6,6 +6,7 @@
 #include "platform/ExtractionError.h"
 #include "platform/FreeSpace.h"
 
+#include <optional>
 #include <sys/stat.h>
 
 namespace hostile {
@@ -40,6 +41,19 @@ protected:
         }
         put(iso, image);
         return iso;
+    }
+
+    // What realPath() threw for the entry; nothing (and a failure) when it threw nothing.
+    static std::optional<ExtractionError>
+    failureOf(const ImageVolume& volume, const QStringList& entry, DiscVolume::Contents contents)
+    {
+        try {
+            volume.realPath(entry, contents);
+        } catch (const ExtractionError& e) {
+            return e;
+        }
+        ADD_FAILURE() << "no error";
+        return std::nullopt;
     }
 
     // Every file below the cache's tree of copies.
@@ -87,16 +101,14 @@ TEST_F(ImageExtraction, CopyThatWouldNotFitIsRefusedBeforeAnythingIsWritten)
         const QStringList entry = contents == DiscVolume::Contents::Everything
                                       ? QStringList()
                                       : QStringList{QStringLiteral("BIG.TXT")};
-        try {
-            volume->realPath(entry, contents);
-            ADD_FAILURE() << "no error";
-        } catch (const ExtractionError& e) {
-            EXPECT_EQ(e.reason(), ExtractionError::Reason::NoSpace);
-            EXPECT_EQ(e.availableBytes(), 1024 * 1024);
-            EXPECT_GE(e.neededBytes(), 40000);
-            EXPECT_EQ(e.path(), cacheRoot());
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(u"nicht genug Platz")) << e.what();
-        }
+        const auto failure = failureOf(*volume, entry, contents);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->reason(), ExtractionError::Reason::NoSpace);
+        EXPECT_EQ(failure->availableBytes(), 1024 * 1024);
+        EXPECT_GE(failure->neededBytes(), 40000);
+        EXPECT_EQ(failure->path(), cacheRoot());
+        EXPECT_TRUE(QString::fromUtf8(failure->what()).contains(u"nicht genug Platz"))
+            << failure->what();
     }
     EXPECT_TRUE(copiedFiles().isEmpty()) << copiedFiles().join(u' ').toStdString();
 }
@@ -110,14 +122,11 @@ TEST_F(ImageExtraction, CopyFailingHalfWayLeavesNothingBehind)
     put(blocker, "x");
     const auto volume = ImageVolume::open(iso, cacheRoot());
     ASSERT_TRUE(volume->errorString().isEmpty());
-    try {
-        volume->realPath({}, DiscVolume::Contents::Everything);
-        ADD_FAILURE() << "no error";
-    } catch (const ExtractionError& e) {
-        EXPECT_EQ(e.reason(), ExtractionError::Reason::WriteFailed);
-        EXPECT_TRUE(e.path().endsWith(QStringLiteral("/tree/SUB/INNER/DEEP.TXT")))
-            << e.path().toStdString();
-    }
+    const auto failure = failureOf(*volume, {}, DiscVolume::Contents::Everything);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->reason(), ExtractionError::Reason::WriteFailed);
+    EXPECT_TRUE(failure->path().endsWith(QStringLiteral("/tree/SUB/INNER/DEEP.TXT")))
+        << failure->path().toStdString();
     EXPECT_TRUE(copiedFiles().isEmpty()) << copiedFiles().join(u' ').toStdString();
 }
 
@@ -136,13 +145,10 @@ TEST_F(ImageExtraction, FilesClaimingMoreThanTheImageHoldsAreRefused)
     put(iso, image);
     const auto volume = ImageVolume::open(iso, cacheRoot());
     ASSERT_TRUE(volume->errorString().isEmpty());
-    try {
-        volume->realPath({}, DiscVolume::Contents::Everything);
-        ADD_FAILURE() << "no error";
-    } catch (const ExtractionError& e) {
-        EXPECT_EQ(e.reason(), ExtractionError::Reason::ClaimsMoreThanImage);
-        EXPECT_EQ(e.path(), iso);
-    }
+    const auto failure = failureOf(*volume, {}, DiscVolume::Contents::Everything);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->reason(), ExtractionError::Reason::ClaimsMoreThanImage);
+    EXPECT_EQ(failure->path(), iso);
     EXPECT_TRUE(copiedFiles().isEmpty());
 }
 
