@@ -34,21 +34,25 @@ QString InstanceHandOver::blockedText(const InstanceLock& lock)
     const InstanceLock::Holder holder = lock.holder();
     switch (holder.kind) {
     case InstanceLock::Holder::Kind::ThisMachine:
-        return QStringLiteral("Eine andere Instanz (Prozess %1) hält die Sperrdatei %2, "
-                              "antwortet aber nicht. Erst wenn sie beendet ist, kann das "
-                              "Programm starten.")
+        return QCoreApplication::translate(
+                   "InstanceHandOver", "Eine andere Instanz (Prozess %1) hält die Sperrdatei %2, "
+                                       "antwortet aber nicht. Erst wenn sie beendet ist, kann das "
+                                       "Programm starten.")
             .arg(holder.pid)
             .arg(lock.fileName());
     case InstanceLock::Holder::Kind::OtherMachine:
-        return QStringLiteral("Die Sperrdatei %1 gehört zu einer Instanz auf dem Rechner "
-                              "\u201e%2\u201c. Läuft sie dort nicht mehr, muss die Datei "
-                              "gelöscht werden.")
+        return QCoreApplication::translate(
+                   "InstanceHandOver", "Die Sperrdatei %1 gehört zu einer Instanz auf dem Rechner "
+                                       "„%2“. Läuft sie dort nicht mehr, muss die Datei "
+                                       "gelöscht werden.")
             .arg(lock.fileName(), holder.host);
     case InstanceLock::Holder::Kind::Unnamed:
         break;
     }
-    return QStringLiteral("Die Sperrdatei %1 ist belegt, aber keine Instanz antwortet. Läuft "
-                          "keine mehr, muss die Datei gelöscht werden.")
+    return QCoreApplication::translate(
+               "InstanceHandOver",
+               "Die Sperrdatei %1 ist belegt, aber keine Instanz antwortet. Läuft "
+               "keine mehr, muss die Datei gelöscht werden.")
         .arg(lock.fileName());
 }
 

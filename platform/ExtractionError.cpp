@@ -1,5 +1,6 @@
 #include "platform/ExtractionError.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 namespace {
@@ -26,21 +27,30 @@ QString ExtractionError::messageFor(Reason reason, const QString& path, qint64 n
 {
     switch (reason) {
     case Reason::CacheUnusable:
-        return QStringLiteral("Der Zwischenspeicher %1 kann nicht angelegt werden.").arg(path);
+        return QCoreApplication::translate("ExtractionError",
+                                           "Der Zwischenspeicher %1 kann nicht angelegt werden.")
+            .arg(path);
     case Reason::TooManyEntries:
-        return QStringLiteral("Das Abbild %1 ist beschädigt: Der Ordner enthält zu viele "
-                              "Einträge.")
+        return QCoreApplication::translate(
+                   "ExtractionError", "Das Abbild %1 ist beschädigt: Der Ordner enthält zu viele "
+                                      "Einträge.")
             .arg(path);
     case Reason::ClaimsMoreThanImage:
-        return QStringLiteral("Das Abbild %1 ist beschädigt: Seine Dateien sind zusammen größer "
-                              "als das Abbild.")
+        return QCoreApplication::translate(
+                   "ExtractionError",
+                   "Das Abbild %1 ist beschädigt: Seine Dateien sind zusammen größer "
+                   "als das Abbild.")
             .arg(path);
     case Reason::NoSpace:
-        return QStringLiteral("Im Zwischenspeicher %1 ist nicht genug Platz frei: Zum Kopieren "
-                              "aus dem Abbild werden %2 gebraucht, frei sind %3.")
+        return QCoreApplication::translate(
+                   "ExtractionError",
+                   "Im Zwischenspeicher %1 ist nicht genug Platz frei: Zum Kopieren "
+                   "aus dem Abbild werden %2 gebraucht, frei sind %3.")
             .arg(path, sizeText(neededBytes), sizeText(availableBytes));
     case Reason::WriteFailed:
-        return QStringLiteral("Die Datei %1 kann nicht aus dem Abbild kopiert werden.").arg(path);
+        return QCoreApplication::translate("ExtractionError",
+                                           "Die Datei %1 kann nicht aus dem Abbild kopiert werden.")
+            .arg(path);
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #include "platform/InOutError.h"
 
+#include <QCoreApplication>
+
 InOutError::InOutError(Code code)
     : std::runtime_error(messageFor(code).toStdString())
     , m_code(code)
@@ -9,14 +11,15 @@ QString InOutError::messageFor(Code code)
 {
     switch (code) {
     case Code::FileNotFound:
-        return QStringLiteral("Datei nicht gefunden");
+        return QCoreApplication::translate("InOutError", "Datei nicht gefunden");
     case Code::PathNotFound:
-        return QStringLiteral("Ungültiger Dateiname");
+        return QCoreApplication::translate("InOutError", "Ungültiger Dateiname");
     case Code::TooManyOpenFiles:
-        return QStringLiteral("Zu viele geöffnete Dateien");
+        return QCoreApplication::translate("InOutError", "Zu viele geöffnete Dateien");
     case Code::AccessDenied:
-        return QStringLiteral("Dateizugriff verweigert");
+        return QCoreApplication::translate("InOutError", "Dateizugriff verweigert");
     default:
-        return QStringLiteral("E/A-Fehler %1").arg(static_cast<int>(code));
+        return QCoreApplication::translate("InOutError", "E/A-Fehler %1")
+            .arg(static_cast<int>(code));
     }
 }

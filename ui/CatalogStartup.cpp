@@ -5,22 +5,29 @@
 #include "ui/DiscCatalogSource.h"
 #include "ui/MessageDialog.h"
 
+#include <QCoreApplication>
+
 CatalogStartup::CatalogStartup(const Environment& environment)
     : m_environment(environment)
 {}
 
 QString CatalogStartup::openFailureQuestion(const QString& catalogDirectory)
 {
-    return QStringLiteral("Tabelle \"") + catalogDirectory +
-           QStringLiteral("programm.dbf\" konnte nicht geöffnet werden.") + u'\r' +
-           QStringLiteral("Eventuell ist die Borland Database Engine noch nicht installiert.") +
+    return QCoreApplication::translate("CatalogStartup",
+                                       "Tabelle \"%1programm.dbf\" konnte nicht geöffnet werden.")
+               .arg(catalogDirectory) +
+           u'\r' +
+           QCoreApplication::translate(
+               "CatalogStartup",
+               "Eventuell ist die Borland Database Engine noch nicht installiert.") +
            QStringLiteral("\r\r") +
-           QStringLiteral("Wollen Sie die Borland Database Engine jetzt installieren?");
+           QCoreApplication::translate(
+               "CatalogStartup", "Wollen Sie die Borland Database Engine jetzt installieren?");
 }
 
 QString CatalogStartup::notFoundNotice()
 {
-    return QStringLiteral("Programm wurde nicht gefunden!");
+    return QCoreApplication::translate("CatalogStartup", "Programm wurde nicht gefunden!");
 }
 
 CatalogStartup::Result CatalogStartup::open(CatalogTable& table) const

@@ -43,17 +43,17 @@ DescriptionWindow::DescriptionWindow(QWidget* parent)
     connect(m_text, &QWidget::customContextMenuRequested, this, &DescriptionWindow::showTextMenu);
 
     m_findLine = new QLineEdit(this);
-    m_findLine->setObjectName(QStringLiteral("Suchen"));
-    m_findLine->setPlaceholderText(QStringLiteral("Suchen"));
+    m_findLine->setObjectName(tr("Suchen"));
+    m_findLine->setPlaceholderText(tr("Suchen"));
     m_findLine->setClearButtonEnabled(true);
     m_findLine->hide();
     m_findResult = new QLabel(this);
     m_findResult->setObjectName(QStringLiteral("Suchergebnis"));
     m_findResult->hide();
-    m_openerButton = new QPushButton(QStringLiteral("Mit &Standardprogramm öffnen"), this);
+    m_openerButton = new QPushButton(tr("Mit &Standardprogramm öffnen"), this);
     m_openerButton->setObjectName(QStringLiteral("Oeffnen"));
     m_openerButton->setAutoDefault(false);
-    auto* closeButton = new QPushButton(QStringLiteral("Schließen"), this);
+    auto* closeButton = new QPushButton(tr("Schließen"), this);
     closeButton->setObjectName(QStringLiteral("Schliessen"));
     closeButton->setAutoDefault(false);
 
@@ -105,9 +105,9 @@ QString DescriptionWindow::text() const
 
 QString DescriptionWindow::notTextNote()
 {
-    return QStringLiteral("Diese Datei enthält keinen lesbaren Text. Mit „Mit Standardprogramm "
-                          "öffnen“ lässt sie sich dem Programm übergeben, das der Desktop für "
-                          "ihren Typ vorsieht.");
+    return tr("Diese Datei enthält keinen lesbaren Text. Mit „Mit Standardprogramm "
+              "öffnen“ lässt sie sich dem Programm übergeben, das der Desktop für "
+              "ihren Typ vorsieht.");
 }
 
 bool DescriptionWindow::find(const QString& what)
@@ -133,7 +133,7 @@ void DescriptionWindow::showFindLine()
 void DescriptionWindow::findNext()
 {
     const bool found = find(m_findLine->text());
-    m_findResult->setText(found ? QString() : QStringLiteral("Nicht gefunden"));
+    m_findResult->setText(found ? QString() : tr("Nicht gefunden"));
     m_findResult->setVisible(!found);
 }
 
@@ -144,12 +144,11 @@ void DescriptionWindow::showTextMenu(const QPoint& position)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // The keys are named in the label: a shortcut of the action's own would be shown in English
     // ("Ctrl+C"), and the text field takes these keys itself.
-    QAction* copy =
-        menu->addAction(QStringLiteral("&Kopieren\tStrg+C"), m_text, &QPlainTextEdit::copy);
+    QAction* copy = menu->addAction(tr("&Kopieren\tStrg+C"), m_text, &QPlainTextEdit::copy);
     copy->setEnabled(m_text->textCursor().hasSelection());
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Alles &markieren\tStrg+A"), m_text, &QPlainTextEdit::selectAll);
-    menu->addAction(QStringLiteral("&Suchen\tStrg+F"), this, &DescriptionWindow::showFindLine);
+    menu->addAction(tr("Alles &markieren\tStrg+A"), m_text, &QPlainTextEdit::selectAll);
+    menu->addAction(tr("&Suchen\tStrg+F"), this, &DescriptionWindow::showFindLine);
     // The position is the text area's, as for every scroll area.
     menu->popup(m_text->viewport()->mapToGlobal(position));
 }

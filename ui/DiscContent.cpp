@@ -17,6 +17,7 @@
 #include "ui/PictureWindow.h"
 #include "ui/ScreenCentring.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 DiscContent::DiscContent(const Environment& environment, CatalogTable& table)
@@ -112,8 +113,10 @@ void DiscContent::startInstaller()
         MessageDialog::showError(wineMissingNotice(), MessageDialog::Buttons::Ok);
         return;
     case DiscPrograms::InstallerStart::NoDataFolder:
-        MessageDialog::showError(failedPath + QStringLiteral(" kann nicht angelegt werden."),
-                                 MessageDialog::Buttons::Ok);
+        MessageDialog::showError(
+            QCoreApplication::translate("DiscContent", "%1 kann nicht angelegt werden.")
+                .arg(failedPath),
+            MessageDialog::Buttons::Ok);
         return;
     }
 }
@@ -122,19 +125,22 @@ void DiscContent::startInstaller()
 
 QString DiscContent::dosBoxMissingNotice()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "DiscContent",
         "Für DOS-Programme wird DOSBox gebraucht. Bitte das Paket dosbox installieren.");
 }
 
 QString DiscContent::wineMissingNotice()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "DiscContent",
         "Für Windows-Programme wird Wine gebraucht. Bitte das Paket wine installieren.");
 }
 
 QString DiscContent::noHandlerNotice(const QString& file)
 {
-    return QStringLiteral("Für Dateien vom Typ .%1 ist kein Programm eingerichtet.")
+    return QCoreApplication::translate("DiscContent",
+                                       "Für Dateien vom Typ .%1 ist kein Programm eingerichtet.")
         .arg(QFileInfo(file).suffix());
 }
 

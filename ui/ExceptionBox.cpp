@@ -3,6 +3,7 @@
 #include "ui/ApplicationShell.h"
 #include "ui/MessageDialog.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include <deque>
@@ -21,7 +22,7 @@ QString ExceptionBox::messageOf(std::exception_ptr exception)
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("Unbekannter Fehler");
+        return QCoreApplication::translate("ExceptionBox", "Unbekannter Fehler");
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <stdexcept>
@@ -18,7 +19,8 @@ public:
     static QString messageFor(const QString& path, Reason reason)
     {
         if (reason == Reason::TooLarge)
-            return QStringLiteral("Datei %1 ist zu groß").arg(path);
-        return QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(path);
+            return QCoreApplication::translate("FileOpenError", "Datei %1 ist zu groß").arg(path);
+        return QCoreApplication::translate("FileOpenError", "Datei %1 kann nicht geöffnet werden")
+            .arg(path);
     }
 };

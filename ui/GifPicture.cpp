@@ -7,6 +7,7 @@
 #include "ui/InvalidGraphicError.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 
 GifPicture GifPicture::load(const QString& hostPath)
@@ -36,7 +37,8 @@ GifPicture GifPicture::fromData(const QByteArray& data, const QString& hostPath)
         throw InvalidGraphicError(gif.errorString());
     if (!GifDecodingLimit::allows(gif))
         throw InvalidGraphicError(
-            QStringLiteral("Datei %1 enthält ein zu großes Bild").arg(hostPath));
+            QCoreApplication::translate("GifPicture", "Datei %1 enthält ein zu großes Bild")
+                .arg(hostPath));
 
     QBuffer buffer;
     buffer.setData(data);

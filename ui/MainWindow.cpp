@@ -267,7 +267,7 @@ void MainWindow::buildDetailPanel()
     m_description->setGeometry(8, 64, 241, 193);
 
     const QFont ausgabe = arial(16, Weight::Bold);
-    const QString ausgabeText = QStringLiteral("Ausgabe:");
+    const QString ausgabeText = tr("Ausgabe:");
     m_folderCaption = label(m_detailPanel, "Label1", ausgabeText, ausgabe, clBlue, Fill::Opaque);
     m_folderCaption->setGeometry(8, 264, textWidth(ausgabe, ausgabeText), 19);
 
@@ -275,9 +275,8 @@ void MainWindow::buildDetailPanel()
         dataLabel(m_detailPanel, "TextDATUM", m_table, CatalogColumn::Verz, arial(16), windowText);
     m_folderName->setGeometry(8, 288, 121, 25);
 
-    m_searchButton =
-        button(m_detailPanel, "Suchenb", QStringLiteral("Suchen"), QRect(127, 270, 57, 38));
-    m_endButton = button(m_detailPanel, "Endeb", QStringLiteral("Ende"), QRect(191, 270, 57, 38));
+    m_searchButton = button(m_detailPanel, "Suchenb", tr("Suchen"), QRect(127, 270, 57, 38));
+    m_endButton = button(m_detailPanel, "Endeb", tr("Ende"), QRect(191, 270, 57, 38));
 }
 
 void MainWindow::buildBrowser()
@@ -290,9 +289,8 @@ void MainWindow::buildBrowser()
     m_categoryTabs = new MultiRowTabControl(m_browserPanel);
     m_categoryTabs->setObjectName(QStringLiteral("TabControl1"));
     m_categoryTabs->setGeometry(1, 1, 318, 313);
-    m_categoryTabs->setTabs({QStringLiteral("Anwendungen"), QStringLiteral("Spiele"),
-                             QStringLiteral("Viren-Utilties"), QStringLiteral("Top 10"),
-                             QStringLiteral("Sonstiges")});
+    m_categoryTabs->setTabs(
+        {tr("Anwendungen"), tr("Spiele"), tr("Viren-Utilties"), tr("Top 10"), tr("Sonstiges")});
     m_categoryTabs->setCurrentIndex(0);
 
     // The check-box strip across the top of the tab control's display area, the list below it
@@ -546,9 +544,9 @@ void MainWindow::buildDiscContentMenu()
             [this, handler] { ExceptionBox::guard([this, handler] { (this->*handler)(); }); },
             Qt::QueuedConnection);
     };
-    addItem("Bild", QStringLiteral("&Bild anzeigen"), &MainWindow::BildClick);
-    addItem("Text", QStringLiteral("&Text lesen"), &MainWindow::TextClick);
-    addItem("Installieren1", QStringLiteral("&Installieren"), &MainWindow::Installieren1Click);
+    addItem("Bild", tr("&Bild anzeigen"), &MainWindow::BildClick);
+    addItem("Text", tr("&Text lesen"), &MainWindow::TextClick);
+    addItem("Installieren1", tr("&Installieren"), &MainWindow::Installieren1Click);
     m_list->setContextMenu(m_entryMenu);
 }
 

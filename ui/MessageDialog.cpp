@@ -2,6 +2,7 @@
 
 #include "ui/ApplicationShell.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -45,7 +46,7 @@ std::unique_ptr<QMessageBox> MessageDialog::createError(const QString& text, But
 {
     std::unique_ptr<QMessageBox> box = std::make_unique<CentredMessageBox>();
     box->setObjectName(QLatin1String(objectName));
-    box->setWindowTitle(QStringLiteral("Fehler"));
+    box->setWindowTitle(QCoreApplication::translate("MessageDialog", "Fehler"));
     box->setIcon(QMessageBox::Critical);
     box->setTextFormat(Qt::PlainText);
     QString shown = text;
@@ -53,8 +54,10 @@ std::unique_ptr<QMessageBox> MessageDialog::createError(const QString& text, But
     shown.replace(u'\r', u'\n');
     box->setText(shown);
     if (buttons == Buttons::YesNo) {
-        QPushButton* yes = box->addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-        QPushButton* no = box->addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+        QPushButton* yes = box->addButton(QCoreApplication::translate("MessageDialog", "&Ja"),
+                                          QMessageBox::YesRole);
+        QPushButton* no = box->addButton(QCoreApplication::translate("MessageDialog", "&Nein"),
+                                         QMessageBox::NoRole);
         yes->setObjectName(QStringLiteral("Yes"));
         no->setObjectName(QStringLiteral("No"));
         box->setDefaultButton(yes);

@@ -11,8 +11,8 @@
 PictureWindow::PictureWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("Bildanzeige"));
-    setWindowTitle(QStringLiteral("Bildanzeige"));
+    setObjectName(tr("Bildanzeige"));
+    setWindowTitle(tr("Bildanzeige"));
     QPalette white;
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);

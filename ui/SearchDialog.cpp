@@ -39,8 +39,8 @@ SearchDialog::SearchDialog(QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("Suchen"));
-    setWindowTitle(QStringLiteral("Suchen"));
+    setObjectName(tr("Suchen"));
+    setWindowTitle(tr("Suchen"));
     setModal(false);
     setFixedSize(375, 99);
     followDesktopColors();
@@ -49,7 +49,7 @@ SearchDialog::SearchDialog(QWidget* mainWindow)
     if (mainWindow)
         setFont(mainWindow->font());
 
-    m_caption = new QLabel(QStringLiteral("Suchen &nach:"), this);
+    m_caption = new QLabel(tr("Suchen &nach:"), this);
     m_caption->setObjectName(QStringLiteral("Label1"));
     m_caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_caption->setGeometry(10, 16, 67, 13);
@@ -59,16 +59,15 @@ SearchDialog::SearchDialog(QWidget* mainWindow)
     m_text->setGeometry(80, 12, 201, 21);
     m_caption->setBuddy(m_text);
 
-    m_searchButton = button(this, "suche", QStringLiteral("&Suchen"), QRect(288, 8, 81, 23));
+    m_searchButton = button(this, "suche", tr("&Suchen"), QRect(288, 8, 81, 23));
     m_searchButton->setDefault(true);
-    m_cancelButton = button(this, "cancel", QStringLiteral("Ab&brechen"), QRect(288, 40, 81, 23));
+    m_cancelButton = button(this, "cancel", tr("Ab&brechen"), QRect(288, 40, 81, 23));
 
-    m_wholeWord =
-        checkBox(this, "AlsWort", QStringLiteral("&Als Wort"), QRect(8, 48, 97, 17), Qt::Unchecked);
-    m_matchCase = checkBox(this, "GrossKlein", QStringLiteral("&Groß-/Kleinschreibung"),
-                           QRect(8, 72, 137, 17), Qt::Unchecked);
-    m_useFilter = checkBox(this, "UseFilter", QStringLiteral("&Filter verwenden"),
-                           QRect(160, 72, 105, 17), Qt::Checked);
+    m_wholeWord = checkBox(this, "AlsWort", tr("&Als Wort"), QRect(8, 48, 97, 17), Qt::Unchecked);
+    m_matchCase = checkBox(this, "GrossKlein", tr("&Groß-/Kleinschreibung"), QRect(8, 72, 137, 17),
+                           Qt::Unchecked);
+    m_useFilter =
+        checkBox(this, "UseFilter", tr("&Filter verwenden"), QRect(160, 72, 105, 17), Qt::Checked);
 
     setTabOrder(m_text, m_searchButton);
     setTabOrder(m_searchButton, m_cancelButton);
