@@ -1,4 +1,5 @@
 #include "app/EntryRoutine.h"
+#include "app/InterfaceLanguage.h"
 #include "app/StartArguments.h"
 #include "app/VeltranaApplication.h"
 #include "platform/CurrentDirectory.h"
@@ -32,6 +33,9 @@ int main(int argc, char* argv[])
         std::fputs(qPrintable(arguments.helpText()), stdout);
         return 0;
     }
+    // Only now: the command line, Qt's parser messages included, stays English for the
+    // scripts that read it, while the windows speak the user's language.
+    InterfaceLanguage::installForSystemLocale(app);
 
     // The application object's default title comes from the executable's file name; the
     // instance lock is named by it, so copies under other names run side by side.

@@ -1,0 +1,263 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="de">
+<context>
+    <name>CatalogStartup</name>
+    <message>
+        <source>Tabelle &quot;%1programm.dbf&quot; konnte nicht geöffnet werden.</source>
+        <translation>The table &quot;%1programm.dbf&quot; could not be opened.</translation>
+    </message>
+    <message>
+        <source>Eventuell ist die Borland Database Engine noch nicht installiert.</source>
+        <translation>The Borland Database Engine may not be installed yet.</translation>
+    </message>
+    <message>
+        <source>Wollen Sie die Borland Database Engine jetzt installieren?</source>
+        <translation>Do you want to install the Borland Database Engine now?</translation>
+    </message>
+    <message>
+        <source>Programm wurde nicht gefunden!</source>
+        <translation>Program not found!</translation>
+    </message>
+</context>
+<context>
+    <name>DescriptionWindow</name>
+    <message>
+        <source>Suchen</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Mit &amp;Standardprogramm öffnen</source>
+        <translation>Open with &amp;default program</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Diese Datei enthält keinen lesbaren Text. Mit „Mit Standardprogramm öffnen“ lässt sie sich dem Programm übergeben, das der Desktop für ihren Typ vorsieht.</source>
+        <translation>This file holds no readable text. “Open with default program” hands it to the program the desktop has set up for its type.</translation>
+    </message>
+    <message>
+        <source>Nicht gefunden</source>
+        <translation>Not found</translation>
+    </message>
+    <message>
+        <source>&amp;Kopieren	Strg+C</source>
+        <translation>&amp;Copy	Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Alles &amp;markieren	Strg+A</source>
+        <translation>Select &amp;all	Ctrl+A</translation>
+    </message>
+    <message>
+        <source>&amp;Suchen	Strg+F</source>
+        <translation>&amp;Find	Ctrl+F</translation>
+    </message>
+</context>
+<context>
+    <name>DiscContent</name>
+    <message>
+        <source>%1 kann nicht angelegt werden.</source>
+        <translation>%1 cannot be created.</translation>
+    </message>
+    <message>
+        <source>Für DOS-Programme wird DOSBox gebraucht. Bitte das Paket dosbox installieren.</source>
+        <translation>DOS programs need DOSBox. Please install the package dosbox.</translation>
+    </message>
+    <message>
+        <source>Für Windows-Programme wird Wine gebraucht. Bitte das Paket wine installieren.</source>
+        <translation>Windows programs need Wine. Please install the package wine.</translation>
+    </message>
+    <message>
+        <source>Für Dateien vom Typ .%1 ist kein Programm eingerichtet.</source>
+        <translation>No program is set up for files of type .%1.</translation>
+    </message>
+</context>
+<context>
+    <name>ExceptionBox</name>
+    <message>
+        <source>Unbekannter Fehler</source>
+        <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>ExtractionError</name>
+    <message>
+        <source>Der Zwischenspeicher %1 kann nicht angelegt werden.</source>
+        <translation>The cache %1 cannot be created.</translation>
+    </message>
+    <message>
+        <source>Das Abbild %1 ist beschädigt: Der Ordner enthält zu viele Einträge.</source>
+        <translation>The image %1 is damaged: the folder holds too many entries.</translation>
+    </message>
+    <message>
+        <source>Das Abbild %1 ist beschädigt: Seine Dateien sind zusammen größer als das Abbild.</source>
+        <translation>The image %1 is damaged: its files together are larger than the image.</translation>
+    </message>
+    <message>
+        <source>Im Zwischenspeicher %1 ist nicht genug Platz frei: Zum Kopieren aus dem Abbild werden %2 gebraucht, frei sind %3.</source>
+        <translation>There is not enough free space in the cache %1: copying from the image needs %2, and %3 are free.</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 kann nicht aus dem Abbild kopiert werden.</source>
+        <translation>The file %1 cannot be copied from the image.</translation>
+    </message>
+</context>
+<context>
+    <name>FileOpenError</name>
+    <message>
+        <source>Datei %1 ist zu groß</source>
+        <translation>File %1 is too large</translation>
+    </message>
+    <message>
+        <source>Datei %1 kann nicht geöffnet werden</source>
+        <translation>File %1 cannot be opened</translation>
+    </message>
+</context>
+<context>
+    <name>GifPicture</name>
+    <message>
+        <source>Datei %1 enthält ein zu großes Bild</source>
+        <translation>File %1 holds a picture that is too large</translation>
+    </message>
+</context>
+<context>
+    <name>InOutError</name>
+    <message>
+        <source>Datei nicht gefunden</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <source>Ungültiger Dateiname</source>
+        <translation>Invalid file name</translation>
+    </message>
+    <message>
+        <source>Zu viele geöffnete Dateien</source>
+        <translation>Too many open files</translation>
+    </message>
+    <message>
+        <source>Dateizugriff verweigert</source>
+        <translation>File access denied</translation>
+    </message>
+    <message>
+        <source>E/A-Fehler %1</source>
+        <translation>I/O error %1</translation>
+    </message>
+</context>
+<context>
+    <name>InstanceHandOver</name>
+    <message>
+        <source>Eine andere Instanz (Prozess %1) hält die Sperrdatei %2, antwortet aber nicht. Erst wenn sie beendet ist, kann das Programm starten.</source>
+        <translation>Another instance (process %1) holds the lock file %2 but does not answer. The program can start only once it has ended.</translation>
+    </message>
+    <message>
+        <source>Die Sperrdatei %1 gehört zu einer Instanz auf dem Rechner „%2“. Läuft sie dort nicht mehr, muss die Datei gelöscht werden.</source>
+        <translation>The lock file %1 belongs to an instance on the computer “%2”. If it no longer runs there, the file must be deleted.</translation>
+    </message>
+    <message>
+        <source>Die Sperrdatei %1 ist belegt, aber keine Instanz antwortet. Läuft keine mehr, muss die Datei gelöscht werden.</source>
+        <translation>The lock file %1 is taken, but no instance answers. If none runs any more, the file must be deleted.</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Ausgabe:</source>
+        <translation>Issue:</translation>
+    </message>
+    <message>
+        <source>Suchen</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Ende</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Anwendungen</source>
+        <translation>Applications</translation>
+    </message>
+    <message>
+        <source>Spiele</source>
+        <translation>Games</translation>
+    </message>
+    <message>
+        <source>Viren-Utilties</source>
+        <translation>Antivirus Tools</translation>
+    </message>
+    <message>
+        <source>Top 10</source>
+        <translation>Top 10</translation>
+    </message>
+    <message>
+        <source>Sonstiges</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>&amp;Bild anzeigen</source>
+        <translation>Show &amp;picture</translation>
+    </message>
+    <message>
+        <source>&amp;Text lesen</source>
+        <translation>Read &amp;text</translation>
+    </message>
+    <message>
+        <source>&amp;Installieren</source>
+        <translation>&amp;Install</translation>
+    </message>
+</context>
+<context>
+    <name>MessageDialog</name>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>&amp;Ja</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>&amp;Nein</source>
+        <translation>&amp;No</translation>
+    </message>
+</context>
+<context>
+    <name>PictureWindow</name>
+    <message>
+        <source>Bildanzeige</source>
+        <translation>Picture</translation>
+    </message>
+</context>
+<context>
+    <name>SearchDialog</name>
+    <message>
+        <source>Suchen</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Suchen &amp;nach:</source>
+        <translation>Search &amp;for:</translation>
+    </message>
+    <message>
+        <source>&amp;Suchen</source>
+        <translation>&amp;Search</translation>
+    </message>
+    <message>
+        <source>Ab&amp;brechen</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Als Wort</source>
+        <translation>&amp;Whole word</translation>
+    </message>
+    <message>
+        <source>&amp;Groß-/Kleinschreibung</source>
+        <translation>&amp;Match case</translation>
+    </message>
+    <message>
+        <source>&amp;Filter verwenden</source>
+        <translation>&amp;Use filter</translation>
+    </message>
+</context>
+</TS>
