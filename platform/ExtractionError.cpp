@@ -7,7 +7,10 @@ namespace {
 
 QString sizeText(qint64 bytes)
 {
-    return QLocale(QLocale::German, QLocale::Germany)
+    // The sizes are written as the message's language writes numbers ("1,5 MB", "1.5 MB"),
+    // whatever the user's locale for numbers: the translation names the locale.
+    //: The locale whose decimal separator the sizes in these messages use.
+    return QLocale(QCoreApplication::translate("ExtractionError", "de_DE"))
         .formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 

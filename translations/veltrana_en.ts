@@ -97,11 +97,16 @@
     </message>
     <message>
         <source>Im Zwischenspeicher %1 ist nicht genug Platz frei: Zum Kopieren aus dem Abbild werden %2 gebraucht, frei sind %3.</source>
-        <translation>There is not enough free space in the cache %1: copying from the image needs %2, and %3 are free.</translation>
+        <translation>There is not enough free space in the cache %1: copying from the image needs %2, but only %3 is free.</translation>
     </message>
     <message>
         <source>Die Datei %1 kann nicht aus dem Abbild kopiert werden.</source>
         <translation>The file %1 cannot be copied from the image.</translation>
+    </message>
+    <message>
+        <source>de_DE</source>
+        <extracomment>The locale whose decimal separator the sizes in these messages use.</extracomment>
+        <translation>en_US</translation>
     </message>
 </context>
 <context>

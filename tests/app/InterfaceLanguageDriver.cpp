@@ -5,6 +5,7 @@
 //       prints one "name=text" line for each visible text the language test looks at.
 #include "app/InterfaceLanguage.h"
 #include "app/VeltranaApplication.h"
+#include "platform/ExtractionError.h"
 #include "tests/support/MainWindowFixture.h"
 #include "ui/MessageDialog.h"
 #include "ui/widgets/MultiRowTabControl.h"
@@ -52,5 +53,9 @@ int main(int argc, char* argv[])
     // Qt's own standard button, as any dialog Veltrana does not word itself shows it.
     const QDialogButtonBox buttons(QDialogButtonBox::Cancel);
     print("qtCancel", buttons.button(QDialogButtonBox::Cancel)->text());
+    // A text of the platform layer, which has no QObject to call tr() on, and its sizes.
+    print("noSpace",
+          ExtractionError::messageFor(ExtractionError::Reason::NoSpace, QStringLiteral("/cache"),
+                                      1536 * 1024, 1024 * 1024));
     return 0;
 }

@@ -58,13 +58,22 @@ void InterfaceLanguageTest::visibleTexts_data()
                              "selectAll=Alles auswählen\tStrg+A",
                              "error=Fehler",
                              "yes=&Ja",
-                             "qtCancel=Abbrechen"};
-    const QStringList english{"tab1=Applications",  "tab3=Antivirus Tools",
-                              "search=Search",      "name=Eintrag 1",
-                              "dialog=Search",      "cancel=&Cancel",
-                              "undo=&Undo\tCtrl+Z", "selectAll=Select All\tCtrl+A",
-                              "error=Error",        "yes=&Yes",
-                              "qtCancel=Cancel"};
+                             "qtCancel=Abbrechen",
+                             "noSpace=Im Zwischenspeicher /cache ist nicht genug Platz frei: Zum "
+                             "Kopieren aus dem Abbild werden 1,5 MB gebraucht, frei sind 1,0 MB."};
+    const QStringList english{"tab1=Applications",
+                              "tab3=Antivirus Tools",
+                              "search=Search",
+                              "name=Eintrag 1",
+                              "dialog=Search",
+                              "cancel=&Cancel",
+                              "undo=&Undo\tCtrl+Z",
+                              "selectAll=Select All\tCtrl+A",
+                              "error=Error",
+                              "yes=&Yes",
+                              "qtCancel=Cancel",
+                              "noSpace=There is not enough free space in the cache /cache: copying "
+                              "from the image needs 1.5 MB, but only 1.0 MB is free."};
 
     // None of these locales needs to be generated on the machine: Qt takes the names from the
     // environment as they are.
