@@ -6,6 +6,7 @@
 #include "ui/widgets/MultiRowTabControl.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QHash>
@@ -344,6 +345,49 @@ void followCurrentRow(CatalogList* list)
     });
 }
 
+// Qt's own application object leaves popups out of its children, so a screen reader that walks
+// the tree down from the application never meets an open context menu, though its items are
+// heard as they get the focus. The shown ones follow the windows here.
+class ApplicationAccessible : public QAccessibleApplication
+{
+public:
+    int childCount() const override
+    {
+        return QAccessibleApplication::childCount() + int(shownPopups().size());
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        const int windows = QAccessibleApplication::childCount();
+        if (index < windows)
+            return QAccessibleApplication::child(index);
+        const QList<QWidget*> popups = shownPopups();
+        return index - windows < popups.size()
+                   ? QAccessible::queryAccessibleInterface(popups.at(index - windows))
+                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (const int index = QAccessibleApplication::indexOfChild(child); index >= 0)
+            return index;
+        if (!child)
+            return -1;
+        const int popup = int(shownPopups().indexOf(qobject_cast<QWidget*>(child->object())));
+        return popup < 0 ? -1 : QAccessibleApplication::childCount() + popup;
+    }
+
+private:
+    static QList<QWidget*> shownPopups()
+    {
+        QList<QWidget*> popups;
+        const QList<QWidget*> windows = QApplication::topLevelWidgets();
+        for (QWidget* window : windows) {
+            if (window->windowType() == Qt::Popup && window->isVisible())
+                popups.append(window);
+        }
+        return popups;
+    }
+};
+
 } // namespace
 
 namespace AccessibleWidgets {
@@ -356,6 +400,8 @@ QAccessibleInterface* create(const QString& className, QObject* object)
         return new ListAccessible(static_cast<CatalogList*>(object));
     if (className == QLatin1String("DataLabel"))
         return new DataLabelAccessible(static_cast<DataLabel*>(object));
+    if (className == QLatin1String("QApplication") && object == qApp)
+        return new ApplicationAccessible;
     return nullptr;
 }
 
