@@ -388,6 +388,15 @@ private:
     }
 };
 
+// A window made straight from QWidget gets Qt's generic interface, whose role (a client area)
+// reaches the bus as a filler; a screen reader takes only a frame for an application's window.
+bool isPlainWindow(QObject* object)
+{
+    const auto* widget = qobject_cast<QWidget*>(object);
+    return widget && widget->windowType() == Qt::Window &&
+           object->metaObject()->superClass() == &QWidget::staticMetaObject;
+}
+
 } // namespace
 
 namespace AccessibleWidgets {
@@ -400,6 +409,8 @@ QAccessibleInterface* create(const QString& className, QObject* object)
         return new ListAccessible(static_cast<CatalogList*>(object));
     if (className == QLatin1String("DataLabel"))
         return new DataLabelAccessible(static_cast<DataLabel*>(object));
+    if (className == QLatin1String(object->metaObject()->className()) && isPlainWindow(object))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     if (className == QLatin1String("QApplication") && object == qApp)
         return new ApplicationAccessible;
     return nullptr;
