@@ -3,6 +3,7 @@
 #include "catalog/CatalogTable.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/DataLabel.h"
+#include "ui/widgets/ImageControl.h"
 #include "ui/widgets/MultiRowTabControl.h"
 
 #include <QAccessible>
@@ -409,6 +410,9 @@ QAccessibleInterface* create(const QString& className, QObject* object)
         return new ListAccessible(static_cast<CatalogList*>(object));
     if (className == QLatin1String("DataLabel"))
         return new DataLabelAccessible(static_cast<DataLabel*>(object));
+    // The picture is the window's content, not an empty area around it.
+    if (className == QLatin1String("ImageControl"))
+        return new QAccessibleWidget(static_cast<ImageControl*>(object), QAccessible::Graphic);
     if (className == QLatin1String(object->metaObject()->className()) && isPlainWindow(object))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     if (className == QLatin1String("QApplication") && object == qApp)
