@@ -14,6 +14,7 @@
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,6 +31,8 @@ DescriptionWindow::DescriptionWindow(QWidget* parent)
 
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("Text"));
+    // A text area has no caption of its own to be read by; the window's title is the entry's.
+    m_text->setAccessibleName(QStringLiteral("Beschreibung"));
     m_text->setReadOnly(true);
     // Read-only text takes the keyboard's selection keys too (Shift+arrows, Ctrl+A, Ctrl+C).
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -46,6 +49,11 @@ DescriptionWindow::DescriptionWindow(QWidget* parent)
     m_findLine->setObjectName(tr("Suchen"));
     m_findLine->setPlaceholderText(tr("Suchen"));
     m_findLine->setClearButtonEnabled(true);
+    // Qt reads neither the placeholder nor the clear button's icon to a screen reader.
+    m_findLine->setAccessibleName(QStringLiteral("Suchen"));
+    const QList<QToolButton*> lineButtons = m_findLine->findChildren<QToolButton*>();
+    for (QToolButton* button : lineButtons)
+        button->setAccessibleName(QStringLiteral("Suchtext löschen"));
     m_findLine->hide();
     m_findResult = new QLabel(this);
     m_findResult->setObjectName(QStringLiteral("Suchergebnis"));

@@ -21,6 +21,7 @@ PictureWindow::PictureWindow(QWidget* parent)
 
     m_image = new ImageControl(this);
     m_image->setObjectName(QStringLiteral("Bildfenster"));
+    m_image->setAccessibleName(QStringLiteral("Bildschirmfoto"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);

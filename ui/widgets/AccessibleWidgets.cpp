@@ -3,9 +3,11 @@
 #include "catalog/CatalogTable.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/DataLabel.h"
+#include "ui/widgets/ImageControl.h"
 #include "ui/widgets/MultiRowTabControl.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QHash>
@@ -344,6 +346,58 @@ void followCurrentRow(CatalogList* list)
     });
 }
 
+// Qt's own application object leaves popups out of its children, so a screen reader that walks
+// the tree down from the application never meets an open context menu, though its items are
+// heard as they get the focus. The shown ones follow the windows here.
+class ApplicationAccessible : public QAccessibleApplication
+{
+public:
+    int childCount() const override
+    {
+        return QAccessibleApplication::childCount() + int(shownPopups().size());
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        const int windows = QAccessibleApplication::childCount();
+        if (index < windows)
+            return QAccessibleApplication::child(index);
+        const QList<QWidget*> popups = shownPopups();
+        return index - windows < popups.size()
+                   ? QAccessible::queryAccessibleInterface(popups.at(index - windows))
+                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (const int index = QAccessibleApplication::indexOfChild(child); index >= 0)
+            return index;
+        if (!child)
+            return -1;
+        const int popup = int(shownPopups().indexOf(qobject_cast<QWidget*>(child->object())));
+        return popup < 0 ? -1 : QAccessibleApplication::childCount() + popup;
+    }
+
+private:
+    static QList<QWidget*> shownPopups()
+    {
+        QList<QWidget*> popups;
+        const QList<QWidget*> windows = QApplication::topLevelWidgets();
+        for (QWidget* window : windows) {
+            if (window->windowType() == Qt::Popup && window->isVisible())
+                popups.append(window);
+        }
+        return popups;
+    }
+};
+
+// A window made straight from QWidget gets Qt's generic interface, whose role (a client area)
+// reaches the bus as a filler; a screen reader takes only a frame for an application's window.
+bool isPlainWindow(QObject* object)
+{
+    const auto* widget = qobject_cast<QWidget*>(object);
+    return widget && widget->windowType() == Qt::Window &&
+           object->metaObject()->superClass() == &QWidget::staticMetaObject;
+}
+
 } // namespace
 
 namespace AccessibleWidgets {
@@ -356,6 +410,13 @@ QAccessibleInterface* create(const QString& className, QObject* object)
         return new ListAccessible(static_cast<CatalogList*>(object));
     if (className == QLatin1String("DataLabel"))
         return new DataLabelAccessible(static_cast<DataLabel*>(object));
+    // The picture is the window's content, not an empty area around it.
+    if (className == QLatin1String("ImageControl"))
+        return new QAccessibleWidget(static_cast<ImageControl*>(object), QAccessible::Graphic);
+    if (className == QLatin1String(object->metaObject()->className()) && isPlainWindow(object))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    if (className == QLatin1String("QApplication") && object == qApp)
+        return new ApplicationAccessible;
     return nullptr;
 }
 

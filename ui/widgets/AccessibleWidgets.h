@@ -9,7 +9,8 @@ class QObject;
 // bridge: the tab control is a page-tab list with one page tab for each tab, the list a list
 // whose rows read name, author and version, a data label static text with its value. A change
 // of the selected tab or the current row is announced, and the one that has the focus as
-// focused.
+// focused. The picture control is an image, a window made straight from QWidget a frame, and the
+// application lists its open popup menus after its windows.
 namespace AccessibleWidgets {
 
 // Registers the interfaces with Qt and follows the focus into the tabs and the rows; calling it
