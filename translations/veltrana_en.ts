@@ -54,6 +54,14 @@
         <source>&amp;Suchen	Strg+F</source>
         <translation>&amp;Find	Ctrl+F</translation>
     </message>
+    <message>
+        <source>Beschreibung</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Suchtext löschen</source>
+        <translation>Clear search text</translation>
+    </message>
 </context>
 <context>
     <name>DiscContent</name>
@@ -232,6 +240,10 @@
     <message>
         <source>Bildanzeige</source>
         <translation>Picture</translation>
+    </message>
+    <message>
+        <source>Bildschirmfoto</source>
+        <translation>Screenshot</translation>
     </message>
 </context>
 <context>

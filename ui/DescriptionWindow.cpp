@@ -32,7 +32,7 @@ DescriptionWindow::DescriptionWindow(QWidget* parent)
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("Text"));
     // A text area has no caption of its own to be read by; the window's title is the entry's.
-    m_text->setAccessibleName(QStringLiteral("Beschreibung"));
+    m_text->setAccessibleName(tr("Beschreibung"));
     m_text->setReadOnly(true);
     // Read-only text takes the keyboard's selection keys too (Shift+arrows, Ctrl+A, Ctrl+C).
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -46,14 +46,14 @@ DescriptionWindow::DescriptionWindow(QWidget* parent)
     connect(m_text, &QWidget::customContextMenuRequested, this, &DescriptionWindow::showTextMenu);
 
     m_findLine = new QLineEdit(this);
-    m_findLine->setObjectName(tr("Suchen"));
+    m_findLine->setObjectName(QStringLiteral("Suchen"));
     m_findLine->setPlaceholderText(tr("Suchen"));
     m_findLine->setClearButtonEnabled(true);
     // Qt reads neither the placeholder nor the clear button's icon to a screen reader.
-    m_findLine->setAccessibleName(QStringLiteral("Suchen"));
+    m_findLine->setAccessibleName(tr("Suchen"));
     const QList<QToolButton*> lineButtons = m_findLine->findChildren<QToolButton*>();
     for (QToolButton* button : lineButtons)
-        button->setAccessibleName(QStringLiteral("Suchtext löschen"));
+        button->setAccessibleName(tr("Suchtext löschen"));
     m_findLine->hide();
     m_findResult = new QLabel(this);
     m_findResult->setObjectName(QStringLiteral("Suchergebnis"));

@@ -11,7 +11,7 @@
 PictureWindow::PictureWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
-    setObjectName(tr("Bildanzeige"));
+    setObjectName(QStringLiteral("Bildanzeige"));
     setWindowTitle(tr("Bildanzeige"));
     QPalette white;
     white.setColor(QPalette::Window, Qt::white);
@@ -21,7 +21,7 @@ PictureWindow::PictureWindow(QWidget* parent)
 
     m_image = new ImageControl(this);
     m_image->setObjectName(QStringLiteral("Bildfenster"));
-    m_image->setAccessibleName(QStringLiteral("Bildschirmfoto"));
+    m_image->setAccessibleName(tr("Bildschirmfoto"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);

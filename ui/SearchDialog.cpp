@@ -39,7 +39,7 @@ SearchDialog::SearchDialog(QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(tr("Suchen"));
+    setObjectName(QStringLiteral("Suchen"));
     setWindowTitle(tr("Suchen"));
     setModal(false);
     setFixedSize(375, 99);
