@@ -1,16 +1,12 @@
 #include "platform/CueSheet.h"
 
-#include "platform/HostFile.h"
+#include "platform/RegularFileReader.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -54,35 +50,25 @@ QString CueSheet::sheetBeside(const QString& binPath)
 CueSheet CueSheet::read(const QString& cuePath)
 {
     CueSheet sheet;
-    // Opened without blocking and checked to be a plain file: a FIFO under the sheet's name
-    // would otherwise hold the program for good.
-    const int fd =
-        ::open(QFile::encodeName(cuePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat info = {};
-    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
-        sheet.m_error = fd < 0 ? QStringLiteral("cannot read the cue sheet")
-                               : QStringLiteral("the cue sheet is not a plain file");
+    // Read as a plain file of bounded size, opened without blocking: a FIFO under the sheet's
+    // name would otherwise hold the program for good.
+    const RegularFileReader::Contents contents = RegularFileReader(sheetLimit).read(cuePath);
+    switch (contents.status) {
+    case RegularFileReader::Status::Read:
+        break;
+    case RegularFileReader::Status::CannotOpen:
+        sheet.m_error = QStringLiteral("cannot read the cue sheet");
         return sheet;
-    }
-    if (info.st_size > sheetLimit) {
-        ::close(fd);
+    case RegularFileReader::Status::NotRegularFile:
+        sheet.m_error = QStringLiteral("the cue sheet is not a plain file");
+        return sheet;
+    case RegularFileReader::Status::TooLarge:
         sheet.m_error = QStringLiteral("the cue sheet is larger than %1 bytes").arg(sheetLimit);
         return sheet;
     }
-    QByteArray bytes(sheetLimit + 1, Qt::Uninitialized);
-    const qint64 got = HostFile::readFully(fd, bytes.data(), bytes.size(), 0);
-    ::close(fd);
-    if (got < 0 || got > sheetLimit) {
-        sheet.m_error =
-            got < 0 ? QStringLiteral("cannot read the cue sheet")
-                    : QStringLiteral("the cue sheet is larger than %1 bytes").arg(sheetLimit);
-        return sheet;
-    }
-    bytes.truncate(got);
-    const QStringList lines = QString::fromLatin1(bytes).split(
-        QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromLatin1(contents.data)
+            .split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
     static const QRegularExpression fileLine(
         QStringLiteral("^\\s*FILE\\s+(?:\"([^\"]*)\"|(\\S+))\\s+(\\S+)\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
