@@ -3,14 +3,20 @@
 #include "launch/CommandLine.h"
 #include "launch/DiscPath.h"
 #include "launch/DosBoxLaunch.h"
+#include "launch/ExecutableHeader.h"
 #include "launch/HostFileStarter.h"
+#include "launch/ImageMount.h"
+#include "launch/StartLogs.h"
 #include "launch/WineLaunch.h"
+#include "launch/WinePrefix.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/InOutError.h"
 #include "platform/ProgramStarter.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +24,7 @@
 DiscPrograms::DiscPrograms(const Disc& disc, ProgramStarter& starter,
                            CurrentDirectory& currentDirectory)
     : m_disc(disc)
+    , m_wineInf(WinePrefix::installedWineInf())
     , m_starter(&starter)
     , m_currentDirectory(&currentDirectory)
 {}
@@ -44,6 +51,12 @@ QString DiscPrograms::findDescription(const QString& verz) const
 
 // ---- Installers of the old systems: DOSBox and Wine ----
 
+void DiscPrograms::setWine(const WineInstallation& installation, const QString& wineInf)
+{
+    m_wineInstallation = installation;
+    m_wineInf = wineInf;
+}
+
 DiscPrograms::InstallerStart DiscPrograms::startInstaller(const Installer& installer,
                                                           QString* failedPath) const
 {
@@ -56,63 +69,131 @@ DiscPrograms::InstallerStart DiscPrograms::startInstaller(const Installer& insta
         return InstallerStart::NoProgram; // like the old starter, nothing is reported
     const bool oldSystem = installer.system >= 1 && installer.system <= 3;
     if (!oldSystem || HostFileStarter::runsHere(hostFile)) {
-        HostFileStarter(*m_starter).start(hostFile, line.arguments());
+        if (HostFileStarter::runsHere(hostFile))
+            startLogged(Runner::Host, installer, hostFile, line.arguments(), {});
+        else
+            HostFileStarter(*m_starter).start(hostFile, line.arguments());
         return InstallerStart::Started;
     }
-    return startOldSystemInstaller(installer, line, failedPath);
+    // Windows entries hold DOS programs too (a DOS setup for a Windows program); DOSBox runs
+    // those, Wine does not.
+    const ExecutableHeader::Format format = installer.system == 1
+                                                ? ExecutableHeader::Format::Dos
+                                                : ExecutableHeader::formatOf(hostFile);
+    if (format == ExecutableHeader::Format::Dos)
+        return startDosInstaller(installer, line, failedPath);
+    return startWindowsInstaller(installer, line, format, failedPath);
 }
 
-DiscPrograms::InstallerStart DiscPrograms::startOldSystemInstaller(const Installer& installer,
-                                                                   const CommandLine& line,
-                                                                   QString* failedPath) const
+DiscPrograms::InstallerStart DiscPrograms::startDosInstaller(const Installer& installer,
+                                                             const CommandLine& line,
+                                                             QString* failedPath) const
 {
-    // The program as the catalog names it ("E:\PROGS\ABC\SETUP.EXE" on the disc's own drive
-    // letter); in DOSBox and Wine the disc is D:.
-    const QString onDisc = line.program().mid(m_disc.driveLetter().size() + 1);
-    const QString argumentText = line.argumentText();
-    if (installer.system == 1) {
-        const QString dosbox = m_starter->programPath(QStringLiteral("dosbox"));
-        if (dosbox.isEmpty())
-            return InstallerStart::DosBoxMissing;
-        const qsizetype cut = std::max(onDisc.lastIndexOf(u'\\'), onDisc.lastIndexOf(u':'));
-        DosBoxLaunch launch(installer.dataFolder);
-        // DOSBox mounts an image itself, the whole disc as it is; a raw image through its cue
-        // sheet.
-        const QString location = m_disc.rootFolder();
-        if (QFileInfo(location).isDir())
-            launch.setDisc(DosBoxLaunch::DiscKind::Folder, location);
-        else
-            launch.setDisc(DosBoxLaunch::DiscKind::Image, cueSheetOf(location));
-        launch.setCurrentFolder(onDisc.left(cut + 1));
-        launch.setProgram(onDisc);
-        launch.setArguments(argumentText);
-        launch.setTitle(installer.name);
-        if (!launch.prepare(failedPath))
-            return InstallerStart::NoDataFolder;
-        m_starter->startProgram(dosbox, launch.arguments(), {});
-        return InstallerStart::Started;
-    }
+    const QString dosbox = m_starter->programPath(QStringLiteral("dosbox"));
+    if (dosbox.isEmpty())
+        return InstallerStart::DosBoxMissing;
+    if (*installer.runningDosBoxes > 0)
+        return InstallerStart::DosBoxStillRunning;
+    const QString onDisc = onDriveD(line);
+    const qsizetype cut = std::max(onDisc.lastIndexOf(u'\\'), onDisc.lastIndexOf(u':'));
+    DosBoxLaunch launch(installer.dataFolder);
+    // DOSBox mounts an image itself, the whole disc as it is; a raw image through its cue
+    // sheet.
+    const QString location = m_disc.rootFolder();
+    if (QFileInfo(location).isDir())
+        launch.setDisc(DosBoxLaunch::DiscKind::Folder, location);
+    else
+        launch.setDisc(DosBoxLaunch::DiscKind::Image, cueSheetOf(location));
+    launch.setCurrentFolder(onDisc.left(cut + 1));
+    launch.setProgram(onDisc);
+    launch.setArguments(line.argumentText());
+    launch.setTitle(installer.name);
+    if (!launch.prepare(failedPath))
+        return InstallerStart::NoDataFolder;
+    startLogged(Runner::DosBox, installer, dosbox, launch.arguments(), {});
+    return InstallerStart::Started;
+}
+
+DiscPrograms::InstallerStart DiscPrograms::startWindowsInstaller(const Installer& installer,
+                                                                 const CommandLine& line,
+                                                                 ExecutableHeader::Format format,
+                                                                 QString* failedPath) const
+{
     const QString wine = m_starter->programPath(QStringLiteral("wine"));
     if (wine.isEmpty())
         return InstallerStart::WineMissing;
+    if ((format == ExecutableHeader::Format::Windows16 ||
+         format == ExecutableHeader::Format::Windows32) &&
+        m_wineInstallation.lacksThirtyTwoBit())
+        return InstallerStart::ThirtyTwoBitWineMissing;
     const WineLaunch launch(installer.dataFolder);
-    // Wine's D: is a folder: the disc's own, or for an image the private copy of it that the
-    // installer's folder was just extracted into.
-    const QString location = m_disc.rootFolder();
-    const QString driveD = QFileInfo(location).isDir()
-                               ? location
-                               : m_disc.realPath(m_disc.driveLetter() + QStringLiteral(":\\"),
-                                                 DiscVolume::Contents::EntryOnly);
+    if (WinePrefix(launch.prefix(), m_wineInf).state() != WinePrefix::State::Ready)
+        return InstallerStart::WineNeedsSetup;
+    bool needsCopy = false;
+    const QString driveD = wineDriveD(installer.imageMount, &needsCopy);
+    if (needsCopy)
+        return InstallerStart::DiscNeedsCopy;
     if (driveD.isEmpty() || !launch.prepare(driveD, failedPath))
         return InstallerStart::NoDataFolder;
     // Without a folder, PFAD names a file in the folder made current: the disc's root.
-    QString fromRoot = onDisc;
+    QString fromRoot = onDriveD(line);
     while (fromRoot.startsWith(u'\\'))
         fromRoot.remove(0, 1);
     QStringList arguments{QStringLiteral("D:\\") + fromRoot};
     arguments += line.arguments();
-    m_starter->startProgram(wine, arguments, launch.environment());
+    startLogged(Runner::Wine, installer, wine, arguments, launch.environment());
     return InstallerStart::Started;
+}
+
+QString DiscPrograms::wineDriveD(ImageMount* imageMount, bool* needsCopy) const
+{
+    // Installers read the rest of their disc (..\DATA, the other disks' folders): an image
+    // is mounted whole where the desktop can, else copied whole, once.
+    const QString location = m_disc.rootFolder();
+    if (QFileInfo(location).isDir())
+        return location;
+    if (imageMount &&
+        QFileInfo(location).suffix().compare(QLatin1String("iso"), Qt::CaseInsensitive) == 0) {
+        const QString mounted = imageMount->mountPoint(location);
+        if (!mounted.isEmpty())
+            return mounted;
+    }
+    const QString root = m_disc.driveLetter() + QStringLiteral(":\\");
+    *needsCopy = m_disc.needsCopy(root, DiscVolume::Contents::Everything);
+    return *needsCopy ? QString() : m_disc.realPath(root, DiscVolume::Contents::Everything);
+}
+
+QString DiscPrograms::onDriveD(const CommandLine& line) const
+{
+    // The program as the catalog names it ("E:\PROGS\ABC\SETUP.EXE" on the disc's own drive
+    // letter); in DOSBox and Wine the disc is D:.
+    return line.program().mid(m_disc.driveLetter().size() + 1);
+}
+
+void DiscPrograms::startLogged(Runner runner, const Installer& installer, const QString& program,
+                               const QStringList& arguments, const QStringList& environment) const
+{
+    static const QHash<Runner, QString> names{{Runner::Host, QStringLiteral("installer")},
+                                              {Runner::DosBox, QStringLiteral("dosbox")},
+                                              {Runner::Wine, QStringLiteral("wine")}};
+    const QString log =
+        StartLogs(installer.logFolder).create(names.value(runner), QDateTime::currentDateTime());
+    if (log.isEmpty()) {
+        // Without a log the program still runs; only its output is lost.
+        m_starter->startProgram(program, arguments, environment);
+        return;
+    }
+    std::shared_ptr<int> running = installer.runningDosBoxes;
+    if (runner == Runner::DosBox)
+        ++*running;
+    const InstallerEnded ended = installer.ended;
+    m_starter->startLogged(program, arguments, environment, log,
+                           [runner, running, ended, log](const ProgramStarter::Ending& ending) {
+                               if (runner == Runner::DosBox)
+                                   --*running;
+                               if (ended)
+                                   ended(runner, ending, log);
+                           });
 }
 
 QString DiscPrograms::cueSheetOf(const QString& image)

@@ -84,3 +84,9 @@ bool Disc::readFile(const QString& discPath, qint64 maxBytes, QByteArray& into) 
     QStringList parts;
     return components(discPath, parts) && m_volume->readFile(parts, maxBytes, into);
 }
+
+bool Disc::needsCopy(const QString& discPath, DiscVolume::Contents contents) const
+{
+    QStringList parts;
+    return components(discPath, parts) && m_volume->needsCopy(parts, contents);
+}

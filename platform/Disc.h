@@ -36,6 +36,9 @@ public:
     // The same, for a folder with everything below it when `contents` asks for it.
     QString realPath(const QString& discPath, DiscVolume::Contents contents) const;
 
+    // Whether realPath() would first copy the entry out of an image.
+    bool needsCopy(const QString& discPath, DiscVolume::Contents contents) const;
+
     // The host path a disc path names, whether or not it exists or leads out of the disc: for
     // messages only, which name a file where the user would look for it. Never opened.
     QString nominalHostPath(const QString& discPath) const;

@@ -18,3 +18,8 @@ bool DiscVolume::readFile(const QStringList& file, qint64 maxBytes, QByteArray& 
     into = bytes;
     return true;
 }
+
+bool DiscVolume::needsCopy(const QStringList&, Contents) const
+{
+    return false;
+}

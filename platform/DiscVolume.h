@@ -48,6 +48,9 @@ public:
     // entering or opening it fails as it would on the disc. An image's entries are extracted
     // on demand; when an entry that exists cannot be, ExtractionError says why.
     virtual QString realPath(const QStringList& components, Contents contents) const = 0;
+    // Whether realPath() would first have to copy the entry (on an image, until it has been
+    // copied once), so that a caller can show that it takes a while.
+    virtual bool needsCopy(const QStringList& components, Contents contents) const;
     // Where the entry would lie on this machine, whether or not it exists: for messages only.
     virtual QString nominalPath(const QStringList& components) const = 0;
 

@@ -434,6 +434,19 @@ QString ImageVolume::realPath(const QStringList& components, Contents contents) 
     return m_cache->pathOf(names);
 }
 
+bool ImageVolume::needsCopy(const QStringList& components, Contents contents) const
+{
+    QMutexLocker lock(&m_mutex);
+    std::vector<Node> chain;
+    if (!isOpen() || !m_cache || !resolve(components, chain))
+        return false;
+    const QStringList names = hostNames(chain);
+    if (!chain.empty() && chain.back().entry.kind == Kind::File)
+        return !m_cache->isPrepared() || !m_cache->holdsFile(names, chain.back().entry.size);
+    return contents == Contents::Everything &&
+           (!m_cache->isPrepared() || !m_cache->isComplete(names));
+}
+
 void ImageVolume::planTree(std::vector<Node>& chain, std::vector<PlannedFile>& files,
                            int& entries) const
 {

@@ -49,6 +49,7 @@ public:
     // wrote is removed again), or the image is damaged so that its files claim more than it
     // holds.
     QString realPath(const QStringList& components, Contents contents) const override;
+    bool needsCopy(const QStringList& components, Contents contents) const override;
     QString nominalPath(const QStringList& components) const override;
 
     // Files copied out of the image by this volume, for checking that a second use copies none.

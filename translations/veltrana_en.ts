@@ -81,6 +81,56 @@
         <source>Für Dateien vom Typ .%1 ist kein Programm eingerichtet.</source>
         <translation>No program is set up for files of type .%1.</translation>
     </message>
+    <message>
+        <source>Wine wird eingerichtet …</source>
+        <translation>Setting up Wine …</translation>
+    </message>
+    <message>
+        <source>Wine konnte nicht eingerichtet werden. Wine meldete zuletzt:
+
+%1</source>
+        <translation>Wine could not be set up. Wine&apos;s last words:
+
+%1</translation>
+    </message>
+    <message>
+        <source>Die CD wird für Wine kopiert …</source>
+        <translation>Copying the disc for Wine …</translation>
+    </message>
+    <message>
+        <source>Dieses Installationsprogramm ist für 16- oder 32-Bit-Windows geschrieben. Installiert ist nur das 64-Bit-Wine; das 32-Bit-Wine fehlt. Als Administrator:
+
+dpkg --add-architecture i386 &amp;&amp; apt-get update &amp;&amp; apt-get install wine32:i386</source>
+        <translation>This installer was written for 16- or 32-bit Windows. Only the 64-bit Wine is installed; the 32-bit Wine is missing. As administrator:
+
+dpkg --add-architecture i386 &amp;&amp; apt-get update &amp;&amp; apt-get install wine32:i386</translation>
+    </message>
+    <message>
+        <source>DOSBox läuft noch mit Laufwerk C:. Bitte DOSBox erst beenden: zwei DOSBox auf einem Laufwerk C: verlieren Dateien.</source>
+        <translation>DOSBox is still running with drive C:. Please end DOSBox first: two DOSBox sessions on one drive C: lose files.</translation>
+    </message>
+    <message>
+        <source>konnte nicht gestartet werden</source>
+        <translation>could not be started</translation>
+    </message>
+    <message>
+        <source>ist abgestürzt</source>
+        <translation>crashed</translation>
+    </message>
+    <message>
+        <source>endete mit Status %1</source>
+        <translation>ended with status %1</translation>
+    </message>
+    <message>
+        <source>Das Installationsprogramm %1. Was es ausgegeben hat, steht in:
+%2</source>
+        <translation>The installer %1. What it printed is in:
+%2</translation>
+    </message>
+    <message>
+        <source>%1 konnte nicht geöffnet werden: Das Programm für Dateien vom Typ .%2 ist fehlgeschlagen (xdg-open: %3).</source>
+        <translation>%1 could not be opened: the program for files of type .%2 failed (xdg-open: %3).</translation>
+    </message>
 </context>
 <context>
     <name>ExceptionBox</name>
@@ -275,6 +325,17 @@
     <message>
         <source>&amp;Filter verwenden</source>
         <translation>&amp;Use filter</translation>
+    </message>
+</context>
+<context>
+    <name>WaitWindow</name>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>bisher %1 s</source>
+        <translation>%1 s so far</translation>
     </message>
 </context>
 </TS>

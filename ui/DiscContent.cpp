@@ -4,6 +4,10 @@
 #include "catalog/TextDecoder.h"
 #include "launch/DiscPath.h"
 #include "launch/DiscPrograms.h"
+#include "launch/ImageMount.h"
+#include "launch/WineBoot.h"
+#include "launch/WineLaunch.h"
+#include "launch/WinePrefix.h"
 #include "platform/DiscFile.h"
 #include "platform/ExtractionError.h"
 #include "platform/ProgramStarter.h"
@@ -16,9 +20,13 @@
 #include "ui/MessageDialog.h"
 #include "ui/PictureWindow.h"
 #include "ui/ScreenCentring.h"
+#include "ui/WaitWindow.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
+
+#include <exception>
 
 DiscContent::DiscContent(const Environment& environment, CatalogTable& table)
     : m_environment(environment)
@@ -27,7 +35,10 @@ DiscContent::DiscContent(const Environment& environment, CatalogTable& table)
     , m_table(&table)
     , m_name(table, CatalogColumn::Name)
     , m_system(table, CatalogColumn::System)
+    , m_imageMount(std::make_unique<ImageMount>(environment.programStarter))
 {}
+
+DiscContent::~DiscContent() = default;
 
 PictureWindow* DiscContent::pictureWindow() const
 {
@@ -88,11 +99,18 @@ void DiscContent::startInstaller()
     DiscPrograms::InstallerStart result = DiscPrograms::InstallerStart::Started;
     QString failedPath;
     try {
-        result = DiscPrograms(m_environment.disc, m_environment.programStarter,
-                              m_environment.currentDirectory)
-                     .startInstaller({m_installerPath.asString(), m_system.asInteger(),
-                                      m_name.asString(), m_environment.dataFolder},
-                                     &failedPath);
+        result = tryInstaller(&failedPath);
+        // Each need is met once; then the installer starts or says why it cannot.
+        if (result == DiscPrograms::InstallerStart::WineNeedsSetup) {
+            if (!setUpWine())
+                return;
+            result = tryInstaller(&failedPath);
+        }
+        if (result == DiscPrograms::InstallerStart::DiscNeedsCopy) {
+            if (!copyDiscForWine())
+                return;
+            result = tryInstaller(&failedPath);
+        }
     } catch (const ExtractionError& e) {
         // The program is there, but its copy out of the image failed: say why, not that it
         // was not found.
@@ -102,23 +120,120 @@ void DiscContent::startInstaller()
         MessageDialog::showError(CatalogStartup::notFoundNotice(), MessageDialog::Buttons::Ok);
         return;
     }
+    QString notice;
     switch (result) {
     case DiscPrograms::InstallerStart::Started:
     case DiscPrograms::InstallerStart::NoProgram:
+    case DiscPrograms::InstallerStart::WineNeedsSetup: // made, yet Wine does not take it
+    case DiscPrograms::InstallerStart::DiscNeedsCopy:
         return;
     case DiscPrograms::InstallerStart::DosBoxMissing:
-        MessageDialog::showError(dosBoxMissingNotice(), MessageDialog::Buttons::Ok);
-        return;
+        notice = dosBoxMissingNotice();
+        break;
     case DiscPrograms::InstallerStart::WineMissing:
-        MessageDialog::showError(wineMissingNotice(), MessageDialog::Buttons::Ok);
-        return;
+        notice = wineMissingNotice();
+        break;
+    case DiscPrograms::InstallerStart::ThirtyTwoBitWineMissing:
+        notice = thirtyTwoBitWineMissingNotice();
+        break;
+    case DiscPrograms::InstallerStart::DosBoxStillRunning:
+        notice = dosBoxRunningNotice();
+        break;
     case DiscPrograms::InstallerStart::NoDataFolder:
-        MessageDialog::showError(
-            QCoreApplication::translate("DiscContent", "%1 kann nicht angelegt werden.")
-                .arg(failedPath),
-            MessageDialog::Buttons::Ok);
-        return;
+        notice = QCoreApplication::translate("DiscContent", "%1 kann nicht angelegt werden.")
+                     .arg(failedPath);
+        break;
     }
+    MessageDialog::showError(notice, MessageDialog::Buttons::Ok);
+}
+
+DiscPrograms::InstallerStart DiscContent::tryInstaller(QString* failedPath)
+{
+    DiscPrograms::Installer installer{m_installerPath.asString(),
+                                      m_system.asInteger(),
+                                      m_name.asString(),
+                                      m_environment.dataFolder,
+                                      m_environment.logFolder,
+                                      m_runningDosBoxes,
+                                      &reportEnd};
+    return DiscPrograms(m_environment.disc, m_environment.programStarter,
+                        m_environment.currentDirectory)
+        .startInstaller(installer, failedPath);
+}
+
+bool DiscContent::setUpWine()
+{
+    ProgramStarter& starter = m_environment.programStarter;
+    const QString wineboot = starter.programPath(QStringLiteral("wineboot"));
+    if (wineboot.isEmpty()) {
+        MessageDialog::showError(wineMissingNotice(), MessageDialog::Buttons::Ok);
+        return false;
+    }
+    WineBoot boot(
+        wineboot, starter.programPath(QStringLiteral("wineserver")),
+        WinePrefix(WineLaunch(m_environment.dataFolder).prefix(), WinePrefix::installedWineInf()),
+        {});
+    WaitWindow window(QCoreApplication::translate("DiscContent", "Wine wird eingerichtet …"),
+                      WaitWindow::Cancelling::Allowed, m_parentWindow);
+    WineBoot::Result result = WineBoot::Result::Failed;
+    QObject::connect(&window, &WaitWindow::cancelRequested, &boot, &WineBoot::cancel);
+    QObject::connect(&boot, &WineBoot::finished, &window, [&](WineBoot::Result ended) {
+        result = ended;
+        window.done(QDialog::Accepted);
+    });
+    boot.start();
+    ApplicationShell::execModal(window, QDialog::Rejected);
+    if (result == WineBoot::Result::Failed)
+        MessageDialog::showError(
+            QCoreApplication::translate("DiscContent",
+                                        "Wine konnte nicht eingerichtet werden. Wine meldete "
+                                        "zuletzt:\n\n%1")
+                .arg(boot.lastLines()),
+            MessageDialog::Buttons::Ok);
+    return result == WineBoot::Result::Succeeded;
+}
+
+bool DiscContent::copyDiscForWine()
+{
+    const Disc disc = m_environment.disc;
+    QString error;
+    // The copy runs beside the window, which stays painted; nothing else reads the disc's
+    // cache meanwhile, as the window is modal.
+    std::unique_ptr<QThread> copy(QThread::create([disc, &error] {
+        try {
+            disc.realPath(disc.driveLetter() + QStringLiteral(":\\"),
+                          DiscVolume::Contents::Everything);
+        } catch (const ExtractionError& e) {
+            error = QString::fromUtf8(e.what());
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+    }));
+    WaitWindow window(QCoreApplication::translate("DiscContent", "Die CD wird für Wine kopiert …"),
+                      WaitWindow::Cancelling::NotAllowed, m_parentWindow);
+    QObject::connect(copy.get(), &QThread::finished, &window,
+                     [&window] { window.done(QDialog::Accepted); });
+    copy->start();
+    window.exec();
+    copy->wait();
+    if (!error.isEmpty()) {
+        MessageDialog::showError(error, MessageDialog::Buttons::Ok);
+        return false;
+    }
+    return true;
+}
+
+void DiscContent::reportEnd(DiscPrograms::Runner runner, const ProgramStarter::Ending& ending,
+                            const QString& logFile)
+{
+    if (!ending.isFailure())
+        return;
+    // An emulator that ran a while ran the installer; its status then is the installer's own
+    // business, which the user watched.
+    if (runner != DiscPrograms::Runner::Host &&
+        ending.runningMilliseconds >= quickFailureMilliseconds)
+        return;
+    MessageDialog::showError(installerFailedNotice(ending, logFile), MessageDialog::Buttons::Ok);
 }
 
 // ---- Description texts and the installers of the old systems ----
@@ -137,6 +252,48 @@ QString DiscContent::wineMissingNotice()
         "Für Windows-Programme wird Wine gebraucht. Bitte das Paket wine installieren.");
 }
 
+QString DiscContent::thirtyTwoBitWineMissingNotice()
+{
+    return QCoreApplication::translate(
+        "DiscContent",
+        "Dieses Installationsprogramm ist für 16- oder 32-Bit-Windows geschrieben. Installiert "
+        "ist nur das 64-Bit-Wine; das 32-Bit-Wine fehlt. Als Administrator:\n\n"
+        "dpkg --add-architecture i386 && apt-get update && apt-get install wine32:i386");
+}
+
+QString DiscContent::dosBoxRunningNotice()
+{
+    return QCoreApplication::translate(
+        "DiscContent",
+        "DOSBox läuft noch mit Laufwerk C:. Bitte DOSBox erst beenden: zwei DOSBox auf einem "
+        "Laufwerk C: verlieren Dateien.");
+}
+
+QString DiscContent::installerFailedNotice(const ProgramStarter::Ending& ending,
+                                           const QString& logFile)
+{
+    const QString how =
+        ending.how == ProgramStarter::Ending::How::FailedToStart
+            ? QCoreApplication::translate("DiscContent", "konnte nicht gestartet werden")
+        : ending.how == ProgramStarter::Ending::How::Crashed
+            ? QCoreApplication::translate("DiscContent", "ist abgestürzt")
+            : QCoreApplication::translate("DiscContent", "endete mit Status %1")
+                  .arg(ending.exitCode);
+    return QCoreApplication::translate("DiscContent",
+                                       "Das Installationsprogramm %1. Was es ausgegeben hat, "
+                                       "steht in:\n%2")
+        .arg(how, logFile);
+}
+
+QString DiscContent::openerFailedNotice(const QString& file, int exitCode)
+{
+    return QCoreApplication::translate("DiscContent",
+                                       "%1 konnte nicht geöffnet werden: Das Programm für "
+                                       "Dateien vom Typ .%2 ist fehlgeschlagen (xdg-open: %3).")
+        .arg(file, QFileInfo(file).suffix())
+        .arg(exitCode);
+}
+
 QString DiscContent::noHandlerNotice(const QString& file)
 {
     return QCoreApplication::translate("DiscContent",
@@ -147,8 +304,12 @@ QString DiscContent::noHandlerNotice(const QString& file)
 void DiscContent::openInOpener(ProgramStarter& starter, const QString& file)
 {
     // The report comes later, when the opener has ended; it needs nothing of this object.
-    starter.openDocument(file, [file] {
-        MessageDialog::showError(noHandlerNotice(file), MessageDialog::Buttons::Ok);
+    starter.openDocument(file, [file](int exitCode) {
+        // xdg-open's 3: no program for the type; without xdg-open (-1) none either.
+        const bool noHandler = exitCode == 3 || exitCode < 0;
+        MessageDialog::showError(noHandler ? noHandlerNotice(file)
+                                           : openerFailedNotice(file, exitCode),
+                                 MessageDialog::Buttons::Ok);
     });
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "catalog/CatalogField.h"
+#include "launch/DiscPrograms.h"
 #include "ui/Environment.h"
 
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class CatalogTable;
+class ImageMount;
 class PictureWindow;
 class ProgramStarter;
 class QWidget;
@@ -25,6 +29,7 @@ public:
     static constexpr qint64 maximumDescriptionSize = qint64(1) << 20;
 
     DiscContent(const Environment& environment, CatalogTable& table);
+    ~DiscContent();
 
     // The drive letter the disc's paths are built with; start-up sets it once the catalog
     // is open.
@@ -49,7 +54,9 @@ public:
     // Starts the installer from its folder: DOS installers in DOSBox, Windows ones in Wine,
     // with a message naming the package to install when that is missing; "Programm wurde
     // nicht gefunden!" in a message box when the folder cannot be entered, or what went wrong
-    // when it exists on an image but cannot be copied out of it. Never throws.
+    // when it exists on an image but cannot be copied out of it. Wine's prefix is made first
+    // and an image copied whole for Wine, each in a wait window. An installer that fails at
+    // once is reported with its log. Never throws.
     void startInstaller();
 
     // The window the description windows belong to; the main window hands itself in.
@@ -57,7 +64,16 @@ public:
 
     static QString dosBoxMissingNotice();
     static QString wineMissingNotice();
+    static QString thirtyTwoBitWineMissingNotice();
+    static QString dosBoxRunningNotice();
     static QString noHandlerNotice(const QString& file);
+    static QString openerFailedNotice(const QString& file, int exitCode);
+    static QString installerFailedNotice(const ProgramStarter::Ending& ending,
+                                         const QString& logFile);
+
+    // A Wine or DOSBox start that fails sooner than this failed to start the installer; later,
+    // the installer ran and the user saw what it did.
+    static constexpr qint64 quickFailureMilliseconds = 10000;
 
 private:
     Environment m_environment;
@@ -68,9 +84,18 @@ private:
 
     // What the description window and the installers of the old systems need besides.
     static void openInOpener(ProgramStarter& starter, const QString& file);
+    DiscPrograms::InstallerStart tryInstaller(QString* failedPath);
+    // Each true when what the installer needs is there now.
+    bool setUpWine();
+    bool copyDiscForWine();
+    static void reportEnd(DiscPrograms::Runner runner, const ProgramStarter::Ending& ending,
+                          const QString& logFile);
     void showDescription(const QString& file);
     CatalogTable* m_table;
     CatalogField m_name;   // NAME: the description window's title, DOSBox's heading
     CatalogField m_system; // SYSTEM: 1 DOS, 2 and 3 Windows
     QPointer<QWidget> m_parentWindow;
+    std::shared_ptr<int> m_runningDosBoxes = std::make_shared<int>(0);
+    // Wine's drive D: for an .iso, unmounted when the disc's content goes.
+    std::unique_ptr<ImageMount> m_imageMount;
 };

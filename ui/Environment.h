@@ -1,5 +1,6 @@
 #pragma once
 
+#include "launch/StartLogs.h"
 #include "platform/Disc.h"
 
 #include <QString>
@@ -19,6 +20,8 @@ struct Environment
     CurrentDirectory& currentDirectory;
     // The program's own data ($XDG_DATA_HOME/veltrana): the DOS drive C: and the Wine prefix.
     QString dataFolder = defaultDataFolder();
+    // Where the output of each installer's start goes ($XDG_STATE_HOME/veltrana).
+    QString logFolder = StartLogs::defaultFolder();
 
     static QString defaultDataFolder();
 

@@ -54,7 +54,10 @@ class NoStarter : public ProgramStarter
 {
 public:
     void startProgram(const QString&, const QStringList&, const QStringList&) override {}
-    void openDocument(const QString&, const NoHandlerReport&) override {}
+    void startLogged(const QString&, const QStringList&, const QStringList&, const QString&,
+                     const EndReport&) override
+    {}
+    void openDocument(const QString&, const OpenerFailure&) override {}
     QString programPath(const QString&) const override { return {}; }
 };
 

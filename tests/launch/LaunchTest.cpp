@@ -138,7 +138,12 @@ public:
     {
         started << QStringLiteral("run ") + program + u'|' + arguments.join(u'|');
     }
-    void openDocument(const QString& file, const NoHandlerReport&) override
+    void startLogged(const QString& program, const QStringList& arguments,
+                     const QStringList& environment, const QString&, const EndReport&) override
+    {
+        startProgram(program, arguments, environment);
+    }
+    void openDocument(const QString& file, const OpenerFailure&) override
     {
         started << QStringLiteral("open ") + file;
     }
@@ -311,9 +316,9 @@ TEST(DetachedStart, LeavesNoZombieBehind)
     EXPECT_EQ(childStates(), QList<char>());
 }
 
-// The desktop's opener runs while the event loop goes on; its exit code 3 (no program for the
-// type) is reported afterwards, any other end is not. A program started with additions to the
-// environment finds them there.
+// The desktop's opener runs while the event loop goes on; a non-zero exit code (3: no program
+// for the type, 4: the program failed) is reported afterwards with the code, a clean end is
+// not. A program started with additions to the environment finds them there.
 TEST(DetachedStart, OpenerWithoutHandlerIsReportedLater)
 {
     int argc = 1;
@@ -324,7 +329,7 @@ TEST(DetachedStart, OpenerWithoutHandlerIsReportedLater)
     ASSERT_TRUE(bin.isValid());
     QFile opener(bin.filePath(QStringLiteral("xdg-open")));
     ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-    opener.write("#!/bin/sh\ncase \"$1\" in *.hlp) exit 3;; esac\nexit 0\n");
+    opener.write("#!/bin/sh\ncase \"$1\" in *.hlp) exit 3;; *.wri) exit 4;; esac\nexit 0\n");
     opener.close();
     ASSERT_TRUE(opener.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
     const QByteArray path = qgetenv("PATH");
@@ -333,10 +338,14 @@ TEST(DetachedStart, OpenerWithoutHandlerIsReportedLater)
     QStringList reported;
     const QString written = bin.filePath(QStringLiteral("prefix"));
 
-    starter.openDocument(QStringLiteral("/disc/share/Texte/A.txt"),
-                         [&] { reported << QStringLiteral("A.txt"); });
-    starter.openDocument(QStringLiteral("/disc/share/Texte/B.hlp"),
-                         [&] { reported << QStringLiteral("B.hlp"); });
+    const auto reportAs = [&reported](const char* name) {
+        return [&reported, name](int exitCode) {
+            reported << QString::fromLatin1(name) + u' ' + QString::number(exitCode);
+        };
+    };
+    starter.openDocument(QStringLiteral("/disc/share/Texte/A.txt"), reportAs("A.txt"));
+    starter.openDocument(QStringLiteral("/disc/share/Texte/B.hlp"), reportAs("B.hlp"));
+    starter.openDocument(QStringLiteral("/disc/share/Texte/C.wri"), reportAs("C.wri"));
     starter.startProgram(QStringLiteral("/bin/sh"),
                          {QStringLiteral("-c"),
                           QStringLiteral("printf %s \"$WINEPREFIX\" > \"$1\""),
@@ -352,7 +361,8 @@ TEST(DetachedStart, OpenerWithoutHandlerIsReportedLater)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the openers' objects
     qputenv("PATH", path);
 
-    EXPECT_EQ(reported, QStringList{QStringLiteral("B.hlp")});
+    reported.sort();
+    EXPECT_EQ(reported, (QStringList{QStringLiteral("B.hlp 3"), QStringLiteral("C.wri 4")}));
     QFile prefix(written);
     ASSERT_TRUE(prefix.open(QIODevice::ReadOnly));
     EXPECT_EQ(prefix.readAll(), QByteArray("/home/u/.local/share/veltrana/wine"));

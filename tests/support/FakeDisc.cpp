@@ -16,6 +16,7 @@ Environment FakeDisc::environment(ProgramStarter& starter, CurrentDirectory& cur
 {
     Environment environment = Environment::ofExecutable(executable(), starter, currentDirectory);
     environment.dataFolder = data.path() + QStringLiteral("/veltrana");
+    environment.logFolder = data.path() + QStringLiteral("/state/veltrana");
     return environment;
 }
 

@@ -9,6 +9,7 @@
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/OffscreenScreen.h"
 #include "tests/support/UnexpectedWarnings.h"
+#include "tests/support/WineFixture.h"
 #include "ui/ApplicationShell.h"
 #include "ui/DescriptionWindow.h"
 #include "ui/FileOpenError.h"
@@ -442,7 +443,7 @@ void DiscContentTest::openerWithoutHandler()
                      entry(QStringLiteral("Beta"), QStringLiteral("BETA"))});
     disc.add(QStringLiteral("share/Texte/ABC.txt"));
     disc.add(QStringLiteral("share/Texte/BETA.hlp"));
-    disc.starter.openerHasNoHandler = true;
+    disc.starter.openerExitCode = 3;
     ModalWatch watch;
 
     disc.form->TextClick();
@@ -690,6 +691,8 @@ void DiscContentTest::installieren()
     for (const QString& file : std::as_const(files))
         disc.add(file);
     disc.starter.installed = installed;
+    QVERIFY(
+        wine_fixture::makeReadyPrefix(disc.disc.data.filePath(QStringLiteral("veltrana/wine"))));
     ModalWatch watch;
 
     disc.form->Installieren1Click(); // returns normally, also after the message

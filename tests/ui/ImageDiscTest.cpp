@@ -9,6 +9,7 @@
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/RecordingStarter.h"
 #include "tests/support/UnexpectedWarnings.h"
+#include "tests/support/WineFixture.h"
 #include "ui/ApplicationShell.h"
 #include "ui/CatalogStartup.h"
 #include "ui/DiscContent.h"
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+using wine_fixture::Kind;
 
 class ImageDiscTest : public QObject
 {
@@ -89,7 +92,8 @@ void ImageDiscTest::entryOperationsUseExtractedCopies()
 
     RecordingStarter starter;
     CurrentDirectory currentDirectory;
-    const Environment environment = Environment::ofDiscImage(iso, cache, starter, currentDirectory);
+    Environment environment = Environment::ofDiscImage(iso, cache, starter, currentDirectory);
+    environment.logFolder = work.filePath(QStringLiteral("state"));
     CatalogTable table;
     const CatalogStartup::Result result = CatalogStartup(environment).open(table);
     QVERIFY(!result.loadFailed);
@@ -125,11 +129,11 @@ void ImageDiscTest::entryOperationsUseExtractedCopies()
     QCOMPARE(level.readAll(), QByteArray("level"));
     // Nothing was written beside the image.
     QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             (QStringList{"cache", "disc.iso"}));
+             (QStringList{"cache", "disc.iso", "state"}));
 }
 
-// DOSBox mounts the image itself as its CD drive; Wine's D: is the private copy that the
-// installer's folder was extracted into.
+// DOSBox mounts the image itself as its CD drive; Wine's D: is the private copy of the whole
+// image.
 void ImageDiscTest::oldSystemInstallersReachTheImage()
 {
     FakeDisc disc;
@@ -142,8 +146,8 @@ void ImageDiscTest::oldSystemInstallersReachTheImage()
     windows.pfad = QStringLiteral("\\PROGS\\ZEICHNER\\SETUP.EXE");
     windows.system = 3;
     disc.writeCatalog({dos, windows});
-    disc.add(QStringLiteral("PROGS/RECHNER/SETUP.EXE"), "MZ dos");
-    disc.add(QStringLiteral("PROGS/ZEICHNER/SETUP.EXE"), "MZ windows");
+    disc.add(QStringLiteral("PROGS/RECHNER/SETUP.EXE"), wine_fixture::program(Kind::Dos));
+    disc.add(QStringLiteral("PROGS/ZEICHNER/SETUP.EXE"), wine_fixture::program(Kind::Windows64));
     QTemporaryDir work;
     const QString iso = makeIso(disc, work.filePath(QStringLiteral("disc.iso")));
     QVERIFY(!iso.isEmpty());
@@ -153,6 +157,8 @@ void ImageDiscTest::oldSystemInstallersReachTheImage()
     CurrentDirectory currentDirectory;
     Environment environment = Environment::ofDiscImage(iso, cache, starter, currentDirectory);
     environment.dataFolder = work.filePath(QStringLiteral("data"));
+    environment.logFolder = work.filePath(QStringLiteral("data/state"));
+    QVERIFY(wine_fixture::makeReadyPrefix(environment.dataFolder + QStringLiteral("/wine")));
     CatalogTable table;
     const CatalogStartup::Result result = CatalogStartup(environment).open(table);
     QVERIFY(!result.loadFailed);
@@ -181,7 +187,7 @@ void ImageDiscTest::oldSystemInstallersReachTheImage()
     QVERIFY2(driveD.startsWith(cache + u'/'), qPrintable(driveD));
     QFile installer(driveD + QStringLiteral("/PROGS/ZEICHNER/SETUP.EXE"));
     QVERIFY(installer.open(QIODevice::ReadOnly));
-    QCOMPARE(installer.readAll(), QByteArray("MZ windows"));
+    QCOMPARE(installer.readAll(), wine_fixture::program(Kind::Windows64));
     // Nothing was written beside the image.
     QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              (QStringList{"cache", "data", "disc.iso"}));
