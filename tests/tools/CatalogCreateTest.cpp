@@ -131,26 +131,26 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{
             "umlauts_cp437", "cp437",
             "Jürgen Köhler\tÄÖÜ äöü ß\t1.0\tÉcole £ ¥ ½ ░▒▓\t\\\\BÜRO\\\\X.EXE\tBÜRO\t1\t2\tT\tF\n",
-            "", '\x01', "CP437"},
+            "", '\x01', "cp437"},
         ValueCase{
             "umlauts_cp850_by_default", "",
             "Jürgen Köhler\tÄÖÜ äöü ß\t1.0\tØre © ® ¾ Ð\t\\\\BÜRO\\\\X.EXE\tBÜRO\t3\t4\tF\tT\n", "",
-            '\x02', "CP850"},
+            '\x02', "cp850"},
         ValueCase{"umlauts_cp1252", "cp1252",
                   "Jürgen Köhler\tÄÖÜ äöü ß\t1.0\t„Zitat“ – 5 € ‰ "
                   "Œ\t\\\\BÜRO\\\\X.EXE\tBÜRO\t2\t1\tF\tF\n",
-                  "", '\x03', "WINDOWS-1252"},
+                  "", '\x03', "cp1252"},
         ValueCase{"control_characters", "cp1252",
                   "Esc\\x1b[2J\\x1b]0;"
                   "x\\x07\tA\\x00B\t\\t\\r\tZeile\\nzwei\\\\\tx\\x7fy\t\\x01\t1\t1\tF\tF\n",
-                  "", '\x03', "WINDOWS-1252"},
+                  "", '\x03', "cp1252"},
         ValueCase{"empty_values", "cp850", "\t\t\t\t\t\t\t\t\t\n", "\t\t\t\t\t\t0\t0\tF\tF\n",
-                  '\x02', "CP850"},
-        ValueCase{"full_width", "cp850", fullWidth, "", '\x02', "CP850"},
+                  '\x02', "cp850"},
+        ValueCase{"full_width", "cp850", fullWidth, "", '\x02', "cp850"},
         ValueCase{"leading_blanks_kept_trailing_ones_padding", "cp850",
                   "  eingerückt  \t \t\t\t\t\t0\t07\tF\tF", "  eingerückt\t\t\t\t\t\t0\t7\tF\tF\n",
-                  '\x02', "CP850"},
-        ValueCase{"no_lines", "cp850", "", "", '\x02', "CP850"}),
+                  '\x02', "cp850"},
+        ValueCase{"no_lines", "cp850", "", "", '\x02', "cp850"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct RefusalCase

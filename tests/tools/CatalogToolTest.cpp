@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"summary",
                  {"DIR"},
                  0,
-                 "file: DIR/programm.DBF\nrecords: 5\ncode page: WINDOWS-1252\nAnwendungen: 2\n"
+                 "file: DIR/programm.DBF\nrecords: 5\ncode page: cp1252\nAnwendungen: 2\n"
                  "Spiele: 1\nViren-Utilties: 1\nTop 10: 1\nSonstiges: 1\n"},
         ToolCase{"dump_initial_filter", {"--dump", "DIR"}, 0, textLine + tableLine},
         ToolCase{"dump_every_record",
