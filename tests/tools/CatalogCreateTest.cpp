@@ -150,6 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"leading_blanks_kept_trailing_ones_padding", "cp850",
                   "  eingerückt  \t \t\t\t\t\t0\t07\tF\tF", "  eingerückt\t\t\t\t\t\t0\t7\tF\tF\n",
                   '\x02', "cp850"},
+        ValueCase{"windows_line_ends", "cp850",
+                  "Eins\tA\t1.0\tText\\r\t\t\t1\t2\tT\tF\r\nZwei\t\t\t\t\t\t0\t0\tF\tT\r\n",
+                  "Eins\tA\t1.0\tText\\r\t\t\t1\t2\tT\tF\nZwei\t\t\t\t\t\t0\t0\tF\tT\n", '\x02',
+                  "cp850"},
         ValueCase{"no_lines", "cp850", "", "", '\x02', "cp850"}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -211,8 +215,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "stdin:3: column 11: surplus: the line has 11 values, not 10"},
         RefusalCase{"blank_line", goodLine + "\n" + goodLine,
                     "stdin:2: column 2 (AUTOR): missing: the line has 1 of the 10 values"},
-        RefusalCase{"carriage_return_line_end", "N\t\t\t\t\t\t1\t1\tF\tF\r\n",
-                    "stdin:1: column 10 (TOP): \"F\\r\" is no logical value: T, F or nothing"},
+        RefusalCase{"carriage_return_inside_a_line", "N\rM\t\t\t\t\t\t1\t1\tF\tF\r\n",
+                    "stdin:1: column 1 (NAME): control character U+000D must be written as "
+                    "an escape"},
         RefusalCase{"raw_control_character", "N\x1b\t\t\t\t\t\t1\t1\tF\tF\n",
                     "stdin:1: column 1 (NAME): control character U+001B must be written as "
                     "an escape"},
