@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -158,6 +159,7 @@ private Q_SLOTS:
     void descriptionTooLarge();
     void openerWithoutHandler();
     void descriptionWindow();
+    void escapeClosesTheFindLineFirst();
     void textClickWithoutTextsFolder_data();
     void textClickWithoutTextsFolder();
     void installieren_data();
@@ -545,6 +547,34 @@ void DiscContentTest::descriptionWindow()
     QTest::keyClick(view, Qt::Key_Escape);
     QVERIFY(!window->isVisible());
     QTRY_VERIFY(!closing); // and gone
+}
+
+// Escape in the find line takes back the find line alone, leaving the text with the keyboard;
+// the next Escape closes the window.
+void DiscContentTest::escapeClosesTheFindLineFirst()
+{
+    QPointer<DescriptionWindow> window = new DescriptionWindow; // deletes itself on closing
+    window->setText(QStringLiteral("Ein Text mit Wort"));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* view = control<QPlainTextEdit>(*window, "Text");
+    auto* findLine = control<QLineEdit>(*window, "Suchen");
+    auto* result = control<QLabel>(*window, "Suchergebnis");
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(findLine->hasFocus());
+    QTest::keyClicks(findLine, QStringLiteral("Dame"));
+    QTest::keyClick(findLine, Qt::Key_Return);
+    QVERIFY(result->isVisible());
+
+    QTest::keyClick(findLine, Qt::Key_Escape);
+    QVERIFY(window->isVisible());
+    QVERIFY(!findLine->isVisible());
+    QVERIFY(!result->isVisible());
+    QTRY_VERIFY(view->hasFocus());
+
+    QTest::keyClick(view, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QTRY_VERIFY(!window);
 }
 
 void DiscContentTest::textClickWithoutTextsFolder_data()
