@@ -314,6 +314,18 @@
         <source>&amp;Installieren</source>
         <translation>&amp;Install</translation>
     </message>
+    <message>
+        <source>Kein Bild auf der CD: %1</source>
+        <translation>No picture on the disc: %1</translation>
+    </message>
+    <message>
+        <source>Keine Beschreibung auf der CD: %1 (.txt, .hlp oder .wri)</source>
+        <translation>No description on the disc: %1 (.txt, .hlp or .wri)</translation>
+    </message>
+    <message>
+        <source>Kein Installationsprogramm auf der CD: %1</source>
+        <translation>No installer on the disc: %1</translation>
+    </message>
 </context>
 <context>
     <name>MessageDialog</name>

@@ -121,6 +121,11 @@ void DiscContent::startInstaller()
     }
 }
 
+EntryFiles DiscContent::entryFiles() const
+{
+    return EntryFiles(m_environment.disc, m_folder.asString(), m_installerPath.asString());
+}
+
 // ---- Description texts and the installers of the old systems ----
 
 QString DiscContent::dosBoxMissingNotice()

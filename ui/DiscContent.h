@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/CatalogField.h"
+#include "launch/EntryFiles.h"
 #include "ui/Environment.h"
 
 #include <QPointer>
@@ -51,6 +52,10 @@ public:
     // nicht gefunden!" in a message box when the folder cannot be entered, or what went wrong
     // when it exists on an image but cannot be copied out of it. Never throws.
     void startInstaller();
+
+    // Whether the disc holds the current entry's screenshot, description and installer, looked
+    // up without extracting anything. Throws CatalogError when the record cannot be read.
+    EntryFiles entryFiles() const;
 
     // The window the description windows belong to; the main window hands itself in.
     void setParentWindow(QWidget* window) { m_parentWindow = window; }
