@@ -40,8 +40,7 @@ QString CueSheet::sheetBeside(const QString& binPath)
             candidate.completeBaseName() != bin.completeBaseName())
             continue;
         const CueSheet sheet = read(candidate.filePath());
-        if (sheet.errorString().isEmpty() &&
-            QFileInfo(sheet.binPath()).fileName() == bin.fileName())
+        if (sheet.fault().isNone() && QFileInfo(sheet.binPath()).fileName() == bin.fileName())
             return candidate.filePath();
     }
     return {};
@@ -57,13 +56,14 @@ CueSheet CueSheet::read(const QString& cuePath)
     case RegularFileReader::Status::Read:
         break;
     case RegularFileReader::Status::CannotOpen:
-        sheet.m_error = QStringLiteral("cannot read the cue sheet");
+        sheet.m_fault = ImageFault(ImageFault::Reason::CueSheetUnreadable);
         return sheet;
     case RegularFileReader::Status::NotRegularFile:
-        sheet.m_error = QStringLiteral("the cue sheet is not a plain file");
+        sheet.m_fault = ImageFault(ImageFault::Reason::CueSheetNotPlainFile);
         return sheet;
     case RegularFileReader::Status::TooLarge:
-        sheet.m_error = QStringLiteral("the cue sheet is larger than %1 bytes").arg(sheetLimit);
+        sheet.m_fault =
+            ImageFault(ImageFault::Reason::CueSheetTooLarge, QString::number(sheetLimit));
         return sheet;
     }
     const QStringList lines =
@@ -86,14 +86,14 @@ CueSheet CueSheet::read(const QString& cuePath)
             currentFile = m.captured(1).isNull() ? m.captured(2) : m.captured(1);
             if (tracks == 0) {
                 if (m.captured(3).compare(u"BINARY", Qt::CaseInsensitive) != 0) {
-                    sheet.m_error = QStringLiteral("the data file is not BINARY");
+                    sheet.m_fault = ImageFault(ImageFault::Reason::DataFileNotBinary);
                     return sheet;
                 }
                 // The sheet may only name a file beside it: never a path that reaches
                 // elsewhere on the machine.
                 if (currentFile.isEmpty() || currentFile.contains(u'/') ||
                     currentFile.contains(u'\\') || currentFile == u"." || currentFile == u"..") {
-                    sheet.m_error = QStringLiteral("the cue sheet names a file outside its folder");
+                    sheet.m_fault = ImageFault(ImageFault::Reason::DataFileOutsideFolder);
                     return sheet;
                 }
                 sheet.m_binPath = QFileInfo(cuePath).dir().filePath(currentFile);
@@ -106,7 +106,7 @@ CueSheet CueSheet::read(const QString& cuePath)
             ++tracks;
             if (tracks == 1) {
                 if (sheet.m_binPath.isEmpty()) {
-                    sheet.m_error = QStringLiteral("the first track has no FILE");
+                    sheet.m_fault = ImageFault(ImageFault::Reason::FirstTrackWithoutFile);
                     return sheet;
                 }
                 const QString mode = m.captured(2).toUpper();
@@ -115,9 +115,7 @@ CueSheet CueSheet::read(const QString& cuePath)
                 else if (mode == u"MODE2/2352")
                     sheet.m_mode = Mode::Mode2Form1;
                 else {
-                    sheet.m_error = QStringLiteral("the first track is %1, not MODE1/2352 or "
-                                                   "MODE2/2352")
-                                        .arg(mode.left(20));
+                    sheet.m_fault = ImageFault(ImageFault::Reason::FirstTrackMode, mode.left(20));
                     return sheet;
                 }
             }
@@ -126,7 +124,7 @@ CueSheet CueSheet::read(const QString& cuePath)
         if (const auto m = indexLine.match(line); m.hasMatch()) {
             const qint64 at = frames(m.captured(2));
             if (at < 0) {
-                sheet.m_error = QStringLiteral("an INDEX has no time mm:ss:ff");
+                sheet.m_fault = ImageFault(ImageFault::Reason::IndexWithoutTime);
                 return sheet;
             }
             if (tracks == 1 && m.captured(1).toInt() == 1)
@@ -136,23 +134,23 @@ CueSheet CueSheet::read(const QString& cuePath)
         }
     }
     if (tracks == 0) {
-        sheet.m_error = QStringLiteral("the cue sheet has no track");
+        sheet.m_fault = ImageFault(ImageFault::Reason::NoTrack);
         return sheet;
     }
     const QFileInfo bin(sheet.m_binPath);
     if (!bin.exists()) {
-        sheet.m_error = QStringLiteral("%1: no such file beside the cue sheet").arg(bin.fileName());
+        sheet.m_fault = ImageFault(ImageFault::Reason::DataFileMissing, bin.fileName());
         return sheet;
     }
     // A link to a file elsewhere would be read as the disc: only a plain file beside the sheet.
     if (bin.isSymLink() || !bin.isFile()) {
-        sheet.m_error = QStringLiteral("%1: not a plain file").arg(bin.fileName());
+        sheet.m_fault = ImageFault(ImageFault::Reason::DataFileNotPlainFile, bin.fileName());
         return sheet;
     }
     const qint64 fileSectors = bin.size() / rawSectorSize;
     const qint64 end = nextTrackStart >= 0 ? std::min(nextTrackStart, fileSectors) : fileSectors;
     if (end <= sheet.m_firstSector) {
-        sheet.m_error = QStringLiteral("the data track holds no sector");
+        sheet.m_fault = ImageFault(ImageFault::Reason::DataTrackEmpty);
         return sheet;
     }
     sheet.m_sectorCount = end - sheet.m_firstSector;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ImageFault.h"
+
 #include <QString>
 
 // The data track of a raw disc image as its cue sheet describes it: the track must be the
@@ -10,12 +12,12 @@ class CueSheet
 public:
     enum class Mode { Mode1, Mode2Form1 };
 
-    // Reads the sheet; errorString() says why it cannot be used.
+    // Reads the sheet; fault() says why it cannot be used.
     static CueSheet read(const QString& cuePath);
     // The sheet beside a .bin: the .cue of the same base name (any letter case) that names it.
     static QString sheetBeside(const QString& binPath);
 
-    QString errorString() const { return m_error; }
+    ImageFault fault() const { return m_fault; }
     QString binPath() const { return m_binPath; }
     Mode mode() const { return m_mode; }
     // Where the track's sector 0 lies in the .bin, and how many sectors it has (up to the next
@@ -26,7 +28,7 @@ public:
     static constexpr qint64 rawSectorSize = 2352;
 
 private:
-    QString m_error;
+    ImageFault m_fault;
     QString m_binPath;
     Mode m_mode = Mode::Mode1;
     qint64 m_firstSector = 0;

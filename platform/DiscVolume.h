@@ -33,8 +33,10 @@ public:
 
     // The mounted folder or the image file, as given: messages name it.
     virtual QString location() const = 0;
-    // Why the volume cannot be read; empty when it can.
+    // Why the volume cannot be read, in English for the command line; empty when it can.
     virtual QString errorString() const = 0;
+    // The same in the user's language, for the program's message.
+    virtual QString translatedErrorString() const = 0;
 
     // The entry that the components name; its kind is Missing when there is none.
     virtual Entry stat(const QStringList& components) const = 0;

@@ -14,6 +14,7 @@ public:
 
     QString location() const override { return m_rootFolder; }
     QString errorString() const override { return {}; }
+    QString translatedErrorString() const override { return {}; }
     Entry stat(const QStringList& components) const override;
     QList<Entry> list(const QStringList& folder) const override;
     std::unique_ptr<DiscFile> open(const QStringList& file) const override;

@@ -16,17 +16,17 @@ namespace {
 
 // Without blocking, so that a FIFO is refused rather than waited on; `flags` adds O_NOFOLLOW
 // where a link may not stand in for the file.
-int openPlainFile(const QString& path, int flags, qint64& size, QString& error)
+int openPlainFile(const QString& path, int flags, qint64& size, ImageFault& fault)
 {
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
     if (fd < 0) {
-        error = QString::fromLocal8Bit(strerror(errno));
+        fault = ImageFault(ImageFault::Reason::CannotOpen, QString::fromLocal8Bit(strerror(errno)));
         return -1;
     }
     struct stat info = {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = QStringLiteral("not a plain file");
+        fault = ImageFault(ImageFault::Reason::NotPlainFile);
         ::close(fd);
         return -1;
     }
@@ -46,7 +46,7 @@ std::shared_ptr<ImageSectors> ImageSectors::ofIso(const QString& isoPath)
 {
     std::shared_ptr<ImageSectors> image(new ImageSectors);
     qint64 size = 0;
-    image->m_fd = openPlainFile(isoPath, 0, size, image->m_error);
+    image->m_fd = openPlainFile(isoPath, 0, size, image->m_fault);
     if (image->m_fd < 0)
         return image;
     image->m_sectorCount = size / sectorSize;
@@ -60,7 +60,7 @@ std::shared_ptr<ImageSectors> ImageSectors::ofBin(const CueSheet& sheet)
     qint64 size = 0;
     // The sheet may name only a plain file beside it; its check is not undone by a link put
     // in the file's place since.
-    image->m_fd = openPlainFile(sheet.binPath(), O_NOFOLLOW, size, image->m_error);
+    image->m_fd = openPlainFile(sheet.binPath(), O_NOFOLLOW, size, image->m_fault);
     if (image->m_fd < 0)
         return image;
     image->m_raw = true;
@@ -78,9 +78,9 @@ std::shared_ptr<ImageSectors> ImageSectors::ofBin(const CueSheet& sheet)
         const char mode = sheet.mode() == CueSheet::Mode::Mode1 ? 1 : 2;
         if (HostFile::readFully(image->m_fd, head, sizeof head, at) != sizeof head ||
             std::memcmp(head, sync, sizeof sync) != 0 || head[15] != mode) {
-            image->m_error =
-                QStringLiteral("the data track does not hold %1 sectors")
-                    .arg(mode == 1 ? QStringLiteral("MODE1/2352") : QStringLiteral("MODE2/2352"));
+            image->m_fault =
+                ImageFault(ImageFault::Reason::NoRawSectors,
+                           mode == 1 ? QStringLiteral("MODE1/2352") : QStringLiteral("MODE2/2352"));
             return image;
         }
     }
@@ -96,8 +96,7 @@ bool ImageSectors::checkVolumeDescriptor()
                     "\x01"
                     "CD001",
                     6) != 0) {
-        m_error = QStringLiteral("no ISO 9660 volume (the image is truncated, damaged or of "
-                                 "another kind)");
+        m_fault = ImageFault(ImageFault::Reason::NoIsoVolume);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CueSheet.h"
+#include "platform/ImageFault.h"
 
 #include <QString>
 
@@ -15,14 +16,14 @@ class ImageSectors
 public:
     static constexpr qint64 sectorSize = 2048;
 
-    // errorString() says why the file cannot be read as an image.
+    // fault() says why the file cannot be read as an image.
     static std::shared_ptr<ImageSectors> ofIso(const QString& isoPath);
     static std::shared_ptr<ImageSectors> ofBin(const CueSheet& sheet);
     ~ImageSectors();
     ImageSectors(const ImageSectors&) = delete;
     ImageSectors& operator=(const ImageSectors&) = delete;
 
-    QString errorString() const { return m_error; }
+    ImageFault fault() const { return m_fault; }
     qint64 sectorCount() const { return m_sectorCount; }
     // The descriptor of the .iso, where a file's data is one run of bytes at sector * 2048;
     // -1 for a raw image.
@@ -37,7 +38,7 @@ private:
     ImageSectors() = default;
     bool checkVolumeDescriptor();
 
-    QString m_error;
+    ImageFault m_fault;
     int m_fd = -1;
     bool m_raw = false;
     qint64 m_dataOffset = 0;  // of the data within a raw sector

@@ -117,7 +117,7 @@ std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const Q
     CueSheet sheet;
     std::shared_ptr<ImageSectors> sectors;
     if (!QFileInfo::exists(imagePath)) {
-        volume->m_error = QStringLiteral("no such file");
+        volume->m_fault = ImageFault(ImageFault::Reason::NoSuchFile);
         return volume;
     }
     if (suffix == u"iso") {
@@ -126,20 +126,20 @@ std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const Q
         if (suffix == u"bin") {
             cuePath = CueSheet::sheetBeside(imagePath);
             if (cuePath.isEmpty()) {
-                volume->m_error = QStringLiteral("no cue sheet beside it names it");
+                volume->m_fault = ImageFault(ImageFault::Reason::NoCueSheetBeside);
                 return volume;
             }
         }
         sheet = CueSheet::read(cuePath);
-        if (!sheet.errorString().isEmpty()) {
-            volume->m_error = sheet.errorString();
+        if (!sheet.fault().isNone()) {
+            volume->m_fault = sheet.fault();
             return volume;
         }
         dataPath = sheet.binPath();
         sectors = ImageSectors::ofBin(sheet);
     }
-    if (!sectors->errorString().isEmpty()) {
-        volume->m_error = sectors->errorString();
+    if (!sectors->fault().isNone()) {
+        volume->m_fault = sectors->fault();
         return volume;
     }
     volume->m_sectors = sectors;
@@ -148,13 +148,13 @@ std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const Q
     unsigned char pvd[ImageSectors::sectorSize] = {};
     if (sectors->read(reinterpret_cast<char*>(pvd), sizeof pvd, 16 * ImageSectors::sectorSize) !=
         static_cast<qint64>(sizeof pvd)) {
-        volume->m_error = QStringLiteral("the volume descriptor cannot be read");
+        volume->m_fault = ImageFault(ImageFault::Reason::VolumeDescriptorUnreadable);
         return volume;
     }
     volume->m_rootLsn = quint32(pvd[158]) | quint32(pvd[159]) << 8 | quint32(pvd[160]) << 16 |
                         quint32(pvd[161]) << 24;
     if (volume->m_rootLsn >= sectors->sectorCount()) {
-        volume->m_error = QStringLiteral("the root folder lies beyond the end of the image");
+        volume->m_fault = ImageFault(ImageFault::Reason::RootBeyondEnd);
         return volume;
     }
 
@@ -176,7 +176,7 @@ std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const Q
         }
     }
     if (!volume->m_iso && !volume->m_cdio) {
-        volume->m_error = QStringLiteral("the ISO 9660 file system cannot be read");
+        volume->m_fault = ImageFault(ImageFault::Reason::FileSystemUnreadable);
         return volume;
     }
     // libiso9660 allocates a folder's size before it reads the folder, and the root's size comes
@@ -200,10 +200,9 @@ std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const Q
     if (root)
         iso9660_stat_free(root);
     if (!rootFits) {
-        volume->m_error =
-            rootWithin
-                ? QStringLiteral("the root folder claims more than %1 bytes").arg(folderSizeLimit)
-                : QStringLiteral("the root folder lies beyond the end of the image");
+        volume->m_fault = rootWithin ? ImageFault(ImageFault::Reason::RootTooLarge,
+                                                  QString::number(folderSizeLimit))
+                                     : ImageFault(ImageFault::Reason::RootBeyondEnd);
         if (volume->m_iso)
             iso9660_close(volume->m_iso);
         if (volume->m_cdio)

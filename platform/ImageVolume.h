@@ -2,6 +2,7 @@
 
 #include "platform/DiscVolume.h"
 #include "platform/ExtractionCache.h"
+#include "platform/ImageFault.h"
 
 #include <QHash>
 #include <QMutex>
@@ -28,7 +29,7 @@ class ImageVolume : public DiscVolume
 public:
     // True for a path whose name ends in .iso, .bin or .cue (any letter case).
     static bool isImageName(const QString& path);
-    // Opens the image; errorString() says why it cannot be used (the volume is then empty).
+    // Opens the image; fault() says why it cannot be used (the volume is then empty).
     // Extracted entries go below cacheRoot (ExtractionCache::defaultRoot() in the program).
     static std::shared_ptr<ImageVolume> open(const QString& imagePath, const QString& cacheRoot);
     // The same, with the cache's free space told by `space` (a test's full disk).
@@ -39,7 +40,9 @@ public:
     ImageVolume& operator=(const ImageVolume&) = delete;
 
     QString location() const override { return m_location; }
-    QString errorString() const override { return m_error; }
+    QString errorString() const override { return m_fault.englishText(); }
+    QString translatedErrorString() const override { return m_fault.translatedText(); }
+    ImageFault fault() const { return m_fault; }
     Entry stat(const QStringList& components) const override;
     QList<Entry> list(const QStringList& folder) const override;
     std::unique_ptr<DiscFile> open(const QStringList& file) const override;
@@ -92,7 +95,7 @@ private:
     bool isSoundFolder(quint32 lsn, qint64 size) const;
 
     QString m_location;
-    QString m_error;
+    ImageFault m_fault;
     std::shared_ptr<const ImageSectors> m_sectors;
     bool isOpen() const { return m_iso || m_cdio; }
 

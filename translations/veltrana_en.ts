@@ -19,6 +19,10 @@
         <source>Programm wurde nicht gefunden!</source>
         <translation>Program not found!</translation>
     </message>
+    <message>
+        <source>Das Abbild %1 kann nicht gelesen werden.</source>
+        <translation>The image %1 cannot be read.</translation>
+    </message>
 </context>
 <context>
     <name>DescriptionWindow</name>
@@ -186,6 +190,97 @@ dpkg --add-architecture i386 &amp;&amp; apt-get update &amp;&amp; apt-get instal
     </message>
 </context>
 <context>
+    <name>ImageFault</name>
+    <message>
+        <source>Die Datei gibt es nicht</source>
+        <translation>The file does not exist</translation>
+    </message>
+    <message>
+        <source>Die Datei kann nicht geöffnet werden (%1)</source>
+        <translation>The file cannot be opened (%1)</translation>
+    </message>
+    <message>
+        <source>Das ist keine gewöhnliche Datei</source>
+        <translation>It is not a plain file</translation>
+    </message>
+    <message>
+        <source>Keine .cue-Datei daneben nennt sie</source>
+        <translation>No cue sheet beside it names it</translation>
+    </message>
+    <message>
+        <source>Die .cue-Datei kann nicht gelesen werden</source>
+        <translation>The cue sheet cannot be read</translation>
+    </message>
+    <message>
+        <source>Die .cue-Datei ist keine gewöhnliche Datei</source>
+        <translation>The cue sheet is not a plain file</translation>
+    </message>
+    <message>
+        <source>Die .cue-Datei ist größer als %1 Bytes</source>
+        <translation>The cue sheet is larger than %1 bytes</translation>
+    </message>
+    <message>
+        <source>Die .cue-Datei nennt ihre Datendatei nicht als BINARY</source>
+        <translation>The cue sheet does not name its data file as BINARY</translation>
+    </message>
+    <message>
+        <source>Die .cue-Datei nennt eine Datei außerhalb ihres Ordners</source>
+        <translation>The cue sheet names a file outside its folder</translation>
+    </message>
+    <message>
+        <source>Vor der ersten Spur steht keine FILE-Zeile</source>
+        <translation>No FILE line comes before the first track</translation>
+    </message>
+    <message>
+        <source>Die erste Spur ist %1, nicht MODE1/2352 oder MODE2/2352</source>
+        <translation>The first track is %1, not MODE1/2352 or MODE2/2352</translation>
+    </message>
+    <message>
+        <source>Eine INDEX-Zeile hat keine Zeit mm:ss:ff</source>
+        <translation>An INDEX line has no time mm:ss:ff</translation>
+    </message>
+    <message>
+        <source>Die .cue-Datei nennt keine Spur</source>
+        <translation>The cue sheet names no track</translation>
+    </message>
+    <message>
+        <source>%1 fehlt neben der .cue-Datei</source>
+        <translation>%1 is missing beside the cue sheet</translation>
+    </message>
+    <message>
+        <source>%1 ist keine gewöhnliche Datei</source>
+        <translation>%1 is not a plain file</translation>
+    </message>
+    <message>
+        <source>Die Datenspur enthält keinen Sektor</source>
+        <translation>The data track holds no sector</translation>
+    </message>
+    <message>
+        <source>Die Datenspur enthält keine Sektoren %1</source>
+        <translation>The data track holds no %1 sectors</translation>
+    </message>
+    <message>
+        <source>Kein ISO-9660-Dateisystem (das Abbild ist abgeschnitten, beschädigt oder von anderer Art)</source>
+        <translation>No ISO 9660 file system (the image is truncated, damaged or of another kind)</translation>
+    </message>
+    <message>
+        <source>Die Beschreibung des Datenträgers kann nicht gelesen werden</source>
+        <translation>The volume descriptor cannot be read</translation>
+    </message>
+    <message>
+        <source>Der Stammordner liegt hinter dem Ende des Abbilds</source>
+        <translation>The root folder lies beyond the end of the image</translation>
+    </message>
+    <message>
+        <source>Das ISO-9660-Dateisystem kann nicht gelesen werden</source>
+        <translation>The ISO 9660 file system cannot be read</translation>
+    </message>
+    <message>
+        <source>Der Stammordner belegt mehr als %1 Bytes</source>
+        <translation>The root folder claims more than %1 bytes</translation>
+    </message>
+</context>
+<context>
     <name>InOutError</name>
     <message>
         <source>Datei nicht gefunden</source>
@@ -268,6 +363,18 @@ dpkg --add-architecture i386 &amp;&amp; apt-get update &amp;&amp; apt-get instal
     <message>
         <source>&amp;Installieren</source>
         <translation>&amp;Install</translation>
+    </message>
+    <message>
+        <source>Kein Bild auf der CD: %1</source>
+        <translation>No picture on the disc: %1</translation>
+    </message>
+    <message>
+        <source>Keine Beschreibung auf der CD: %1 (.txt, .hlp oder .wri)</source>
+        <translation>No description on the disc: %1 (.txt, .hlp or .wri)</translation>
+    </message>
+    <message>
+        <source>Kein Installationsprogramm auf der CD: %1</source>
+        <translation>No installer on the disc: %1</translation>
     </message>
 </context>
 <context>

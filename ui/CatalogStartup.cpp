@@ -30,9 +30,24 @@ QString CatalogStartup::notFoundNotice()
     return QCoreApplication::translate("CatalogStartup", "Programm wurde nicht gefunden!");
 }
 
+QString CatalogStartup::unreadableImageMessage(const QString& image, const QString& reason)
+{
+    return QCoreApplication::translate("CatalogStartup", "Das Abbild %1 kann nicht gelesen werden.")
+               .arg(image) +
+           u'\r' + reason + u'.';
+}
+
 CatalogStartup::Result CatalogStartup::open(CatalogTable& table) const
 {
     Result result;
+    result.driveLetter = m_environment.disc.driveLetter();
+    const QString fault = m_environment.disc.volume().translatedErrorString();
+    if (!fault.isEmpty()) {
+        MessageDialog::showError(unreadableImageMessage(m_environment.disc.rootFolder(), fault),
+                                 MessageDialog::Buttons::Ok);
+        result.loadFailed = true;
+        return result;
+    }
     try {
         table.setDatabaseName(m_environment.catalogDirectory);
         table.setSourceOpener(DiscCatalogSource::of(m_environment.disc));
@@ -45,7 +60,6 @@ CatalogStartup::Result CatalogStartup::open(CatalogTable& table) const
             installEngine();
         result.loadFailed = true;
     }
-    result.driveLetter = m_environment.disc.driveLetter();
     return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,6 +137,24 @@ void DescriptionWindow::showFindLine()
     m_findLine->show();
     m_findLine->setFocus();
     m_findLine->selectAll();
+}
+
+void DescriptionWindow::hideFindLine()
+{
+    m_findLine->hide();
+    m_findResult->hide();
+    m_text->setFocus();
+}
+
+void DescriptionWindow::keyPressEvent(QKeyEvent* event)
+{
+    // The line edit leaves Escape to its window. The first one takes back only the find line
+    // the user opened, as in a browser's find bar; the next reaches QDialog and closes.
+    if (event->matches(QKeySequence::Cancel) && m_findLine->hasFocus()) {
+        hideFindLine();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void DescriptionWindow::findNext()

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -10,9 +11,9 @@ class QPushButton;
 // An entry's description text, read-only, in a window of its own titled with the entry's name:
 // a fixed-width font, wide enough for the 80 columns of the DOS screen the texts were written
 // for. Escape and the close box close it; Ctrl+F opens a find line (Return finds the next
-// place, from the top again after the last); the text can be selected and copied, also from its
-// context menu. A button hands the file to the desktop's opener, for those who want their
-// editor.
+// place, from the top again after the last; Escape in it closes the find line alone); the text can
+// be selected and copied, also from its context menu. A button hands the file to the desktop's
+// opener, for those who want their editor.
 class DescriptionWindow : public QDialog
 {
     Q_OBJECT
@@ -36,8 +37,12 @@ Q_SIGNALS:
     // The user asked for the file in the desktop's opener.
     void openerRequested();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void showFindLine();
+    void hideFindLine();
     void findNext();
     void showTextMenu(const QPoint& position);
 

@@ -236,6 +236,11 @@ void DiscContent::reportEnd(DiscPrograms::Runner runner, const ProgramStarter::E
     MessageDialog::showError(installerFailedNotice(ending, logFile), MessageDialog::Buttons::Ok);
 }
 
+EntryFiles DiscContent::entryFiles() const
+{
+    return EntryFiles(m_environment.disc, m_folder.asString(), m_installerPath.asString());
+}
+
 // ---- Description texts and the installers of the old systems ----
 
 QString DiscContent::dosBoxMissingNotice()

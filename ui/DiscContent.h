@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogField.h"
 #include "launch/DiscPrograms.h"
+#include "launch/EntryFiles.h"
 #include "ui/Environment.h"
 
 #include <QPointer>
@@ -58,6 +59,10 @@ public:
     // and an image copied whole for Wine, each in a wait window. An installer that fails at
     // once is reported with its log. Never throws.
     void startInstaller();
+
+    // Whether the disc holds the current entry's screenshot, description and installer, looked
+    // up without extracting anything. Throws CatalogError when the record cannot be read.
+    EntryFiles entryFiles() const;
 
     // The window the description windows belong to; the main window hands itself in.
     void setParentWindow(QWidget* window) { m_parentWindow = window; }

@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include "catalog/CatalogError.h"
 #include "catalog/FilterBuilder.h"
 #include "catalog/WholeCatalogSearch.h"
 #include "ui/ApplicationShell.h"
@@ -547,7 +548,36 @@ void MainWindow::buildDiscContentMenu()
     addItem("Bild", tr("&Bild anzeigen"), &MainWindow::BildClick);
     addItem("Text", tr("&Text lesen"), &MainWindow::TextClick);
     addItem("Installieren1", tr("&Installieren"), &MainWindow::Installieren1Click);
+    // A greyed-out item says in its tool tip what is missing.
+    m_entryMenu->setToolTipsVisible(true);
+    connect(m_entryMenu, &QMenu::aboutToShow, this, &MainWindow::updateDiscContentMenu);
     m_list->setContextMenu(m_entryMenu);
+}
+
+void MainWindow::updateDiscContentMenu()
+{
+    const auto setItem = [this](const char* name, const EntryFiles::File& file,
+                                const QString& missing) {
+        auto* action = m_entryMenu->findChild<QAction*>(QLatin1String(name));
+        action->setEnabled(file.exists);
+        action->setToolTip(file.exists ? QString() : missing);
+    };
+    try {
+        const EntryFiles files = m_discContent.entryFiles();
+        const EntryFiles::File screenshot = files.screenshot();
+        const EntryFiles::File description = files.description();
+        const EntryFiles::File installer = files.installer();
+        setItem("Bild", screenshot, tr("Kein Bild auf der CD: %1").arg(screenshot.named));
+        setItem(
+            "Text", description,
+            tr("Keine Beschreibung auf der CD: %1 (.txt, .hlp oder .wri)").arg(description.named));
+        setItem("Installieren1", installer,
+                tr("Kein Installationsprogramm auf der CD: %1").arg(installer.named));
+    } catch (const CatalogError&) {
+        // A record that cannot be read: the items stay usable and report it when chosen.
+        for (const char* name : {"Bild", "Text", "Installieren1"})
+            setItem(name, {true, {}}, {});
+    }
 }
 
 void MainWindow::BildClick()

@@ -83,6 +83,7 @@ private:
     void followDesktopColors();
     void bindEvents();
     void buildDiscContentMenu();
+    void updateDiscContentMenu();
 
     CatalogTable m_table;
     CatalogField m_platformCode{m_table, CatalogColumn::System};

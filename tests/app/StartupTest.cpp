@@ -6,6 +6,7 @@
 #include "tests/support/RecordingStarter.h"
 #include "tests/support/UnexpectedWarnings.h"
 #include "ui/ApplicationShell.h"
+#include "ui/CatalogStartup.h"
 #include "ui/MainWindow.h"
 #include "ui/SearchDialog.h"
 
@@ -82,18 +83,26 @@ void StartupTest::entryRoutine_data()
 {
     QTest::addColumn<bool>("catalog");
     QTest::addColumn<bool>("searching"); // the search dialog shown when the window closes
-    QTest::newRow("catalog missing, Nein: shown and closed") << false << false;
-    QTest::newRow("catalog opens, Ende pressed") << true << false;
-    QTest::newRow("catalog opens, closed while the search dialog is shown") << true << true;
+    QTest::addColumn<QString>("image");  // the disc as an image file of these bytes, or none
+    QTest::newRow("catalog missing, Nein: shown and closed") << false << false << QString();
+    QTest::newRow("catalog opens, Ende pressed") << true << false << QString();
+    QTest::newRow("catalog opens, closed while the search dialog is shown")
+        << true << true << QString();
+    // Ends as a missing catalog does, after its own message.
+    QTest::newRow("image unreadable, OK: shown and closed") << false << false << "kein Abbild";
 }
 
 void StartupTest::entryRoutine()
 {
     QFETCH(bool, catalog);
     QFETCH(bool, searching);
+    QFETCH(QString, image);
     FakeDisc disc;
     if (catalog)
         disc.addCatalog();
+    const QString imagePath = disc.dir.filePath(QStringLiteral("disc.iso"));
+    if (!image.isNull())
+        disc.add(QStringLiteral("disc.iso"), image.toUtf8());
     QTemporaryDir runtime;
 
     QStringList log;
@@ -113,8 +122,8 @@ void StartupTest::entryRoutine()
 
     if (!catalog) {
         onNextModal([&](QWidget* box) {
-            log << QStringLiteral("question");
-            box->findChild<QPushButton*>(QStringLiteral("No"))->click();
+            log << static_cast<QMessageBox*>(box)->text().section(u'\n', 0, 0);
+            QTest::keyClick(box, Qt::Key_Escape);
         });
     } else {
         QTimer::singleShot(0, [&] {
@@ -144,8 +153,12 @@ void StartupTest::entryRoutine()
 
     InstanceLock lock(QStringLiteral("veltrana"), runtime.path());
     QCOMPARE(lock.state(), InstanceLock::State::Held);
-    const int code =
-        EntryRoutine(lock, runtime.path(), disc.environment(m_starter, m_currentDirectory)).run();
+    const Environment environment =
+        image.isNull()
+            ? disc.environment(m_starter, m_currentDirectory)
+            : Environment::ofDiscImage(imagePath, disc.data.filePath(QStringLiteral("cache")),
+                                       m_starter, m_currentDirectory);
+    const int code = EntryRoutine(lock, runtime.path(), environment).run();
     qApp->removeEventFilter(&showLog);
 
     QCOMPARE(code, 0);
@@ -155,9 +168,15 @@ void StartupTest::entryRoutine()
         return qobject_cast<const MainWindow*>(w) || qobject_cast<const SearchDialog*>(w);
     }));
     QStringList expected =
-        catalog ? QStringList{"shown Form1", "Bildanzeige- Form1+ PopupMenu1- Suchen-",
-                              "drive " + disc.executable().left(1), "picture window Bildanzeige"}
-                : QStringList{"question", "shown Form1"};
+        catalog
+            ? QStringList{"shown Form1", "Bildanzeige- Form1+ PopupMenu1- Suchen-",
+                          "drive " + disc.executable().left(1), "picture window Bildanzeige"}
+            : QStringList{
+                  image.isNull()
+                      ? CatalogStartup::openFailureQuestion(disc.dir.path() + u'/')
+                            .section(u'\r', 0, 0)
+                      : QStringLiteral("Das Abbild %1 kann nicht gelesen werden.").arg(imagePath),
+                  "shown Form1"};
     if (searching)
         expected << QStringLiteral("shown Suchen");
     QCOMPARE(log, expected);

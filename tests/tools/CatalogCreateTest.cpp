@@ -131,26 +131,30 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{
             "umlauts_cp437", "cp437",
             "Jürgen Köhler\tÄÖÜ äöü ß\t1.0\tÉcole £ ¥ ½ ░▒▓\t\\\\BÜRO\\\\X.EXE\tBÜRO\t1\t2\tT\tF\n",
-            "", '\x01', "CP437"},
+            "", '\x01', "cp437"},
         ValueCase{
             "umlauts_cp850_by_default", "",
             "Jürgen Köhler\tÄÖÜ äöü ß\t1.0\tØre © ® ¾ Ð\t\\\\BÜRO\\\\X.EXE\tBÜRO\t3\t4\tF\tT\n", "",
-            '\x02', "CP850"},
+            '\x02', "cp850"},
         ValueCase{"umlauts_cp1252", "cp1252",
                   "Jürgen Köhler\tÄÖÜ äöü ß\t1.0\t„Zitat“ – 5 € ‰ "
                   "Œ\t\\\\BÜRO\\\\X.EXE\tBÜRO\t2\t1\tF\tF\n",
-                  "", '\x03', "WINDOWS-1252"},
+                  "", '\x03', "cp1252"},
         ValueCase{"control_characters", "cp1252",
                   "Esc\\x1b[2J\\x1b]0;"
                   "x\\x07\tA\\x00B\t\\t\\r\tZeile\\nzwei\\\\\tx\\x7fy\t\\x01\t1\t1\tF\tF\n",
-                  "", '\x03', "WINDOWS-1252"},
+                  "", '\x03', "cp1252"},
         ValueCase{"empty_values", "cp850", "\t\t\t\t\t\t\t\t\t\n", "\t\t\t\t\t\t0\t0\tF\tF\n",
-                  '\x02', "CP850"},
-        ValueCase{"full_width", "cp850", fullWidth, "", '\x02', "CP850"},
+                  '\x02', "cp850"},
+        ValueCase{"full_width", "cp850", fullWidth, "", '\x02', "cp850"},
         ValueCase{"leading_blanks_kept_trailing_ones_padding", "cp850",
                   "  eingerückt  \t \t\t\t\t\t0\t07\tF\tF", "  eingerückt\t\t\t\t\t\t0\t7\tF\tF\n",
-                  '\x02', "CP850"},
-        ValueCase{"no_lines", "cp850", "", "", '\x02', "CP850"}),
+                  '\x02', "cp850"},
+        ValueCase{"windows_line_ends", "cp850",
+                  "Eins\tA\t1.0\tText\\r\t\t\t1\t2\tT\tF\r\nZwei\t\t\t\t\t\t0\t0\tF\tT\r\n",
+                  "Eins\tA\t1.0\tText\\r\t\t\t1\t2\tT\tF\nZwei\t\t\t\t\t\t0\t0\tF\tT\n", '\x02',
+                  "cp850"},
+        ValueCase{"no_lines", "cp850", "", "", '\x02', "cp850"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct RefusalCase
@@ -211,8 +215,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "stdin:3: column 11: surplus: the line has 11 values, not 10"},
         RefusalCase{"blank_line", goodLine + "\n" + goodLine,
                     "stdin:2: column 2 (AUTOR): missing: the line has 1 of the 10 values"},
-        RefusalCase{"carriage_return_line_end", "N\t\t\t\t\t\t1\t1\tF\tF\r\n",
-                    "stdin:1: column 10 (TOP): \"F\\r\" is no logical value: T, F or nothing"},
+        RefusalCase{"carriage_return_inside_a_line", "N\rM\t\t\t\t\t\t1\t1\tF\tF\r\n",
+                    "stdin:1: column 1 (NAME): control character U+000D must be written as "
+                    "an escape"},
         RefusalCase{"raw_control_character", "N\x1b\t\t\t\t\t\t1\t1\tF\tF\n",
                     "stdin:1: column 1 (NAME): control character U+001B must be written as "
                     "an escape"},

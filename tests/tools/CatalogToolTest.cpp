@@ -103,8 +103,20 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"summary",
                  {"DIR"},
                  0,
-                 "file: DIR/programm.DBF\nrecords: 5\ncode page: WINDOWS-1252\nAnwendungen: 2\n"
+                 "file: DIR/programm.DBF\nrecords: 5\ncode page: cp1252\nAnwendungen: 2\n"
                  "Spiele: 1\nViren-Utilties: 1\nTop 10: 1\nSonstiges: 1\n"},
+        // Named as --code-page spells its pages, also one that --create does not write.
+        ToolCase{"summary_of_a_central_european_catalog",
+                 {"DIR"},
+                 0,
+                 "file: DIR/programm.DBF\nrecords: 1\ncode page: cp1250\nAnwendungen: 1\n"
+                 "Spiele: 0\nViren-Utilties: 0\nTop 10: 0\nSonstiges: 0\n",
+                 "",
+                 [](const CatalogDir& dir) {
+                     dir.write(catalogWriter()
+                                   .addRecord(catalogRow(QStringLiteral("Eins")))
+                                   .setLanguageDriver(0xC8));
+                 }},
         ToolCase{"dump_initial_filter", {"--dump", "DIR"}, 0, textLine + tableLine},
         ToolCase{"dump_every_record",
                  {"--dump", "--filter", "", "DIR"},

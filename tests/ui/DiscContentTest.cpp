@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -159,6 +160,7 @@ private Q_SLOTS:
     void descriptionTooLarge();
     void openerWithoutHandler();
     void descriptionWindow();
+    void escapeClosesTheFindLineFirst();
     void textClickWithoutTextsFolder_data();
     void textClickWithoutTextsFolder();
     void installieren_data();
@@ -166,6 +168,8 @@ private Q_SLOTS:
     void linksOutOfTheDiscReadAsMissing();
     void menuItems_data();
     void menuItems();
+    void menuItemsWithoutTheirFiles_data();
+    void menuItemsWithoutTheirFiles();
     void menuKeys_data();
     void menuKeys();
     void rightClickSelectsAndOpens();
@@ -548,6 +552,34 @@ void DiscContentTest::descriptionWindow()
     QTRY_VERIFY(!closing); // and gone
 }
 
+// Escape in the find line takes back the find line alone, leaving the text with the keyboard;
+// the next Escape closes the window.
+void DiscContentTest::escapeClosesTheFindLineFirst()
+{
+    QPointer<DescriptionWindow> window = new DescriptionWindow; // deletes itself on closing
+    window->setText(QStringLiteral("Ein Text mit Wort"));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* view = control<QPlainTextEdit>(*window, "Text");
+    auto* findLine = control<QLineEdit>(*window, "Suchen");
+    auto* result = control<QLabel>(*window, "Suchergebnis");
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(findLine->hasFocus());
+    QTest::keyClicks(findLine, QStringLiteral("Dame"));
+    QTest::keyClick(findLine, Qt::Key_Return);
+    QVERIFY(result->isVisible());
+
+    QTest::keyClick(findLine, Qt::Key_Escape);
+    QVERIFY(window->isVisible());
+    QVERIFY(!findLine->isVisible());
+    QVERIFY(!result->isVisible());
+    QTRY_VERIFY(view->hasFocus());
+
+    QTest::keyClick(view, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QTRY_VERIFY(!window);
+}
+
 void DiscContentTest::textClickWithoutTextsFolder_data()
 {
     QTest::addColumn<QString>("made"); // what there is of the texts folder's path
@@ -795,6 +827,71 @@ void DiscContentTest::menuItems()
     QCOMPARE(disc.form->table().position(), 1);
 }
 
+void DiscContentTest::menuItemsWithoutTheirFiles_data()
+{
+    QTest::addColumn<QStringList>("files"); // on the disc besides the catalog
+    QTest::addColumn<QStringList>("items"); // "name: tool tip" of each greyed-out item
+
+    const QString noPicture =
+        QStringLiteral("Bild: Kein Bild auf der CD: <disc>/share/Screens/BETA.gif");
+    const QString noText = QStringLiteral(
+        "Text: Keine Beschreibung auf der CD: <disc>/share/Texte/BETA (.txt, .hlp oder .wri)");
+    const QString noInstaller = QStringLiteral(
+        "Installieren1: Kein Installationsprogramm auf der CD: <disc>/PROGS/BETA/setup.sh");
+    QTest::newRow("everything there")
+        << QStringList{"share/Screens/BETA.gif", "share/Texte/BETA.wri", "PROGS/BETA/setup.sh"}
+        << QStringList();
+    QTest::newRow("nothing there") << QStringList() << QStringList{noPicture, noText, noInstaller};
+    QTest::newRow("folders, no files")
+        << QStringList{"share/Screens/", "share/Texte/", "PROGS/BETA/"}
+        << QStringList{noPicture, noText, noInstaller};
+    QTest::newRow("a help file only")
+        << QStringList{"share/Texte/BETA.hlp"} << QStringList{noPicture, noInstaller};
+}
+
+// The menu greys out what the right-clicked entry lacks on the disc, and says why in the
+// item's tool tip, each time it opens.
+void DiscContentTest::menuItemsWithoutTheirFiles()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, items);
+
+    DiscWindow disc({entry(QStringLiteral("Alpha"), QStringLiteral("ALPHA"),
+                           QStringLiteral("\\PROGS\\ALPHA\\setup.sh")),
+                     entry(QStringLiteral("Beta"), QStringLiteral("BETA"),
+                           QStringLiteral("\\PROGS\\BETA\\setup.sh /Q"))});
+    for (const QString& file : files)
+        disc.add(file);
+    disc.addScreenshot(QStringLiteral("ALPHA"), QSize(20, 10));
+    disc.add(QStringLiteral("share/Texte/ALPHA.txt"));
+    disc.add(QStringLiteral("PROGS/ALPHA/setup.sh"));
+    auto* menu = disc.find<QMenu>("PopupMenu1");
+    QVERIFY(menu->toolTipsVisible());
+    const auto greyedOut = [&] {
+        QStringList seen;
+        for (const char* name : {"Bild", "Text", "Installieren1"}) {
+            const auto* action = menu->findChild<QAction*>(QLatin1String(name));
+            if (!action->isEnabled())
+                seen << QLatin1String(name) + QStringLiteral(": ") +
+                            disc.onDisc({action->toolTip()}).constFirst();
+            else if (!action->toolTip().isEmpty() && action->toolTip() != action->iconText())
+                seen << QLatin1String(name) + QStringLiteral(" enabled, yet: ") + action->toolTip();
+        }
+        return seen;
+    };
+
+    disc.rightClick(1);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(greyedOut(), items);
+    menu->close();
+
+    // The next entry's menu is its own.
+    disc.rightClick(0);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(greyedOut(), QStringList());
+    menu->close();
+}
+
 void DiscContentTest::menuKeys_data()
 {
     QTest::addColumn<int>("key");
@@ -905,7 +1002,8 @@ void DiscContentTest::errorsReachTheExceptionBox_data()
         << int(Qt::Key_I) << true << QStringList{"Fehler|Programm wurde nicht gefunden!|OK"};
 }
 
-// Errors of the operations started from the menu go where every handler's errors go.
+// Errors of the operations started from the menu go where every handler's errors go. The
+// files are there when the menu opens; the screenshot is gone when it is chosen.
 void DiscContentTest::errorsReachTheExceptionBox()
 {
     QFETCH(int, key);
@@ -913,13 +1011,17 @@ void DiscContentTest::errorsReachTheExceptionBox()
     QFETCH(QStringList, seen);
 
     NoDiscCurrentDirectory failing;
-    DiscWindow disc({entry(QStringLiteral("Alpha"), QStringLiteral("GONE"))},
+    DiscWindow disc({entry(QStringLiteral("Alpha"), QStringLiteral("GONE"),
+                           QStringLiteral("\\PROGS\\GONE\\setup.sh"))},
                     noDisc ? &failing : nullptr);
     disc.add(QStringLiteral("share/Texte/GONE.txt"));
+    disc.add(QStringLiteral("share/Screens/GONE.gif"));
+    disc.add(QStringLiteral("PROGS/GONE/setup.sh"));
     ModalWatch watch;
 
     disc.rightClick(0);
     QTRY_VERIFY(disc.find<QMenu>("PopupMenu1")->isVisible());
+    QVERIFY(QFile::remove(disc.root() + QStringLiteral("/share/Screens/GONE.gif")));
     QTest::keyClick(disc.find<QMenu>("PopupMenu1"), Qt::Key(key));
 
     QTRY_COMPARE(disc.onDisc(watch.seen), seen);

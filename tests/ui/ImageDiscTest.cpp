@@ -1,6 +1,6 @@
 // The program's disc operations on a disc image instead of a folder: the catalog opens, the
 // description and the installer are started from their extracted copies, a second "Text lesen"
-// extracts nothing again, and an image that cannot be read asks the missing catalog's question.
+// extracts nothing again, and an image that cannot be read says why.
 #include "catalog/CatalogTable.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/ExtractionCache.h"
@@ -36,8 +36,8 @@ private Q_SLOTS:
     void entryOperationsUseExtractedCopies();
     void oldSystemInstallersReachTheImage();
     void installerThatCannotBeCopiedSaysWhy();
-    void unreadableImageAsksTheCatalogQuestion_data();
-    void unreadableImageAsksTheCatalogQuestion();
+    void unreadableImageSaysWhy_data();
+    void unreadableImageSaysWhy();
 
 private:
     QString m_savedDirectory;
@@ -230,22 +230,37 @@ void ImageDiscTest::installerThatCannotBeCopiedSaysWhy()
     QVERIFY(starter.started.isEmpty());
 }
 
-void ImageDiscTest::unreadableImageAsksTheCatalogQuestion_data()
+void ImageDiscTest::unreadableImageSaysWhy_data()
 {
     QTest::addColumn<QString>("image");
-    QTest::newRow("truncated") << "cut.iso";
-    QTest::newRow("no ISO 9660 volume") << "text.iso";
-    QTest::newRow("cue sheet without its .bin") << "lost.cue";
+    QTest::addColumn<QString>("message"); // "@" stands for the image's path; "" for the question
+    const QString noVolume = QStringLiteral(
+        "Das Abbild @ kann nicht gelesen werden.\nKein ISO-9660-Dateisystem (das Abbild ist "
+        "abgeschnitten, beschädigt oder von anderer Art).");
+    QTest::newRow("truncated") << "cut.iso" << noVolume;
+    QTest::newRow("garbage named .iso") << "text.iso" << noVolume;
+    QTest::newRow("cue sheet without its .bin")
+        << "lost.cue"
+        << "Das Abbild @ kann nicht gelesen werden.\nlost.bin fehlt neben der .cue-Datei.";
+    // A disc that can be read but has no catalog may lack only the database engine.
+    QTest::newRow("readable, without a catalog: the question") << "empty.iso"
+                                                               << "";
 }
 
-void ImageDiscTest::unreadableImageAsksTheCatalogQuestion()
+// An image that cannot be read at all says why, as veltrana-catalog does, instead of offering
+// the database engine; it starts nothing.
+void ImageDiscTest::unreadableImageSaysWhy()
 {
     QFETCH(QString, image);
+    QFETCH(QString, message);
     FakeDisc disc;
     disc.addCatalog();
     QTemporaryDir work;
     QVERIFY(!makeIso(disc, work.filePath(QStringLiteral("cut.iso"))).isEmpty());
     QFile::resize(work.filePath(QStringLiteral("cut.iso")), 10 * 2048);
+    FakeDisc empty;
+    empty.add(QStringLiteral("README.TXT"));
+    QVERIFY(!makeIso(empty, work.filePath(QStringLiteral("empty.iso"))).isEmpty());
     QFile text(work.filePath(QStringLiteral("text.iso")));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write(QByteArray(100000, 'x'));
@@ -260,14 +275,22 @@ void ImageDiscTest::unreadableImageAsksTheCatalogQuestion()
     const QString path = work.filePath(image);
     const Environment environment = Environment::ofDiscImage(
         path, work.filePath(QStringLiteral("cache")), starter, currentDirectory);
-    QString question;
+    QString shown;
+    QStringList buttons;
     onNextModal([&](QWidget* box) {
-        question = static_cast<QMessageBox*>(box)->text();
-        static_cast<QMessageBox*>(box)->findChild<QPushButton*>(QStringLiteral("No"))->click();
+        shown = static_cast<QMessageBox*>(box)->text();
+        buttons = buttonTexts(box);
+        QTest::keyClick(box, Qt::Key_Escape);
     });
     CatalogTable table;
     QVERIFY(CatalogStartup(environment).open(table).loadFailed);
-    QCOMPARE(question, CatalogStartup::openFailureQuestion(path + u'/').replace(u'\r', u'\n'));
+    if (message.isEmpty()) {
+        QCOMPARE(shown, CatalogStartup::openFailureQuestion(path + u'/').replace(u'\r', u'\n'));
+        QCOMPARE(buttons, (QStringList{"&Ja", "&Nein"}));
+    } else {
+        QCOMPARE(shown, message.replace(u'@', path));
+        QCOMPARE(buttons, QStringList{"OK"});
+    }
     QVERIFY(starter.started.isEmpty());
 }
 

@@ -26,3 +26,10 @@ CreateCodePage defaultCreateCodePage()
 {
     return createCodePages[1];
 }
+
+QString codePageLabel(const QString& iconvName)
+{
+    QString label = iconvName.toLower();
+    label.replace(QLatin1String("windows-"), QLatin1String("cp"));
+    return label;
+}

@@ -29,8 +29,8 @@ void printError(const QString& text)
     std::fprintf(stderr, "veltrana-catalog: %s\n", text.toUtf8().constData());
 }
 
-// Reads the input in large blocks and hands out its lines without their newline; a failure to
-// read names the input and the line it stopped at.
+// Reads the input in large blocks and hands out its lines without their newline (LF or CR LF); a
+// failure to read names the input and the line it stopped at.
 class LineSource
 {
 public:
@@ -71,9 +71,14 @@ public:
             const auto* newline =
                 static_cast<const char*>(std::memchr(start, '\n', m_end - m_begin));
             if (newline) {
-                line = std::string_view(start, static_cast<size_t>(newline - start));
-                m_begin += line.size() + 1;
+                const auto length = static_cast<size_t>(newline - start);
+                m_begin += length + 1;
                 ++m_lineNumber;
+                // A table saved by a Windows editor ends its lines with CR LF; the CR is no
+                // part of the last value, which --dump would have printed as \r.
+                line = std::string_view(start, length);
+                if (line.ends_with('\r'))
+                    line.remove_suffix(1);
                 return true;
             }
             if (m_atEnd) {

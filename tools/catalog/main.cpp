@@ -7,6 +7,7 @@
 #include "platform/DiscFile.h"
 #include "platform/ExtractionCache.h"
 #include "platform/ImageVolume.h"
+#include "tools/catalog/CreateCodePage.h"
 #include "tools/catalog/CreateCommand.h"
 #include "tools/catalog/TerminalText.h"
 
@@ -179,7 +180,7 @@ void printSummary(CatalogTable& table)
     QByteArray out;
     out += "file: " + table.filePath().toUtf8() + '\n';
     out += "records: " + QByteArray::number(table.recordCount()) + '\n';
-    out += "code page: " + table.codePageName().toUtf8() + '\n';
+    out += "code page: " + codePageLabel(table.codePageName()).toUtf8() + '\n';
     const char* const tabs[] = {"Anwendungen", "Spiele", "Viren-Utilties", "Top 10", "Sonstiges"};
     for (int tab = 0; tab < 5; ++tab) {
         FilterState state;
