@@ -155,7 +155,8 @@ DiscPrograms::InstallerStart DiscContent::tryInstaller(QString* failedPath)
                                       m_environment.dataFolder,
                                       m_environment.logFolder,
                                       m_runningDosBoxes,
-                                      &reportEnd};
+                                      &reportEnd,
+                                      m_imageMount.get()};
     return DiscPrograms(m_environment.disc, m_environment.programStarter,
                         m_environment.currentDirectory)
         .startInstaller(installer, failedPath);

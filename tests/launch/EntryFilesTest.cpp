@@ -95,8 +95,9 @@ TEST_P(EntryFilesOnDisc, AreFoundByTheirPathsWithoutExtracting)
     EXPECT_EQ(found(files.screenshot()), expected(location, c.screenshot));
     EXPECT_EQ(found(files.description()), expected(location, c.description));
     EXPECT_EQ(found(files.installer()), expected(location, c.installer));
-    if (image)
+    if (image) {
         EXPECT_EQ(image->extractedFiles(), 0);
+    }
 }
 
 // A missing file is named where the user would look for it.

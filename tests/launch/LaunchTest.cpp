@@ -338,9 +338,9 @@ TEST(DetachedStart, OpenerWithoutHandlerIsReportedLater)
     QStringList reported;
     const QString written = bin.filePath(QStringLiteral("prefix"));
 
-    const auto reportAs = [&reported](const char* name) {
-        return [&reported, name](int exitCode) {
-            reported << QString::fromLatin1(name) + u' ' + QString::number(exitCode);
+    const auto reportAs = [&reported](const char* file) {
+        return [&reported, file](int exitCode) {
+            reported << QString::fromLatin1(file) + u' ' + QString::number(exitCode);
         };
     };
     starter.openDocument(QStringLiteral("/disc/share/Texte/A.txt"), reportAs("A.txt"));
