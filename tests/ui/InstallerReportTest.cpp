@@ -84,6 +84,53 @@ CatalogEntry installerEntry(int system, const QString& pfad)
     return entry;
 }
 
+// A Windows entry whose installer reads a file elsewhere on its disc, the disc an .iso, its
+// Wine prefix ready.
+struct ImageDiscForWine
+{
+    ImageDiscForWine()
+    {
+        disc.writeCatalog({installerEntry(3, QStringLiteral("\\PROGS\\ABC\\SETUP.EXE"))});
+        disc.add(QStringLiteral("PROGS/ABC/SETUP.EXE"), wine_fixture::program(Kind::Windows64));
+        disc.add(QStringLiteral("DATEN/INHALT.TXT"), "Inhalt");
+    }
+    QString iso() const { return work.filePath(QStringLiteral("disc.iso")); }
+    bool isMade() const
+    {
+        return QProcess::execute(QStringLiteral("genisoimage"),
+                                 {QStringLiteral("-quiet"), QStringLiteral("-J"),
+                                  QStringLiteral("-R"), QStringLiteral("-o"), iso(),
+                                  disc.dir.path()}) == 0;
+    }
+    DiscContent& open()
+    {
+        environment = std::make_unique<Environment>(Environment::ofDiscImage(
+            iso(), work.filePath(QStringLiteral("cache")), starter, currentDirectory));
+        environment->dataFolder = work.filePath(QStringLiteral("data"));
+        environment->logFolder = work.filePath(QStringLiteral("state"));
+        wine_fixture::makeReadyPrefix(environment->dataFolder + QStringLiteral("/wine"));
+        driveLetter = CatalogStartup(*environment).open(table).driveLetter;
+        content = std::make_unique<DiscContent>(*environment, table);
+        content->setDriveLetter(driveLetter);
+        return *content;
+    }
+    // Where Wine's drive D: leads.
+    QString driveD() const
+    {
+        return QFileInfo(environment->dataFolder + QStringLiteral("/wine/dosdevices/d:"))
+            .symLinkTarget();
+    }
+
+    FakeDisc disc;
+    QTemporaryDir work;
+    RecordingStarter starter;
+    CurrentDirectory currentDirectory;
+    std::unique_ptr<Environment> environment;
+    QString driveLetter;
+    CatalogTable table;
+    std::unique_ptr<DiscContent> content;
+};
+
 // A stand-in for wineboot, at `path`, running `script`.
 void writeScript(const QString& path, const QByteArray& script)
 {
@@ -290,42 +337,23 @@ void InstallerReportTest::wineSetupThenInstaller()
 // once in a wait window.
 void InstallerReportTest::imageIsCopiedWholeForWine()
 {
-    FakeDisc disc;
-    disc.writeCatalog({installerEntry(3, QStringLiteral("\\PROGS\\ABC\\SETUP.EXE"))});
-    disc.add(QStringLiteral("PROGS/ABC/SETUP.EXE"), wine_fixture::program(Kind::Windows64));
-    disc.add(QStringLiteral("DATEN/INHALT.TXT"), "Inhalt");
-    QTemporaryDir work;
-    const QString iso = work.filePath(QStringLiteral("disc.iso"));
-    QCOMPARE(QProcess::execute(QStringLiteral("genisoimage"),
-                               {QStringLiteral("-quiet"), QStringLiteral("-J"),
-                                QStringLiteral("-R"), QStringLiteral("-o"), iso, disc.dir.path()}),
-             0);
-    RecordingStarter starter;
-    CurrentDirectory currentDirectory;
-    Environment environment = Environment::ofDiscImage(iso, work.filePath(QStringLiteral("cache")),
-                                                       starter, currentDirectory);
-    environment.dataFolder = work.filePath(QStringLiteral("data"));
-    environment.logFolder = work.filePath(QStringLiteral("state"));
-    QVERIFY(wine_fixture::makeReadyPrefix(environment.dataFolder + QStringLiteral("/wine")));
-    CatalogTable table;
-    const CatalogStartup::Result result = CatalogStartup(environment).open(table);
-    DiscContent content(environment, table);
-    content.setDriveLetter(result.driveLetter);
+    ImageDiscForWine image;
+    QVERIFY(image.isMade());
+    DiscContent& content = image.open();
 
     content.startInstaller();
-    QCOMPARE(starter.starts.size(), 1);
-    const QString driveD =
-        QFileInfo(environment.dataFolder + QStringLiteral("/wine/dosdevices/d:")).symLinkTarget();
-    QVERIFY2(driveD.startsWith(work.filePath(QStringLiteral("cache/"))), qPrintable(driveD));
+    QCOMPARE(image.starter.starts.size(), 1);
+    const QString driveD = image.driveD();
+    QVERIFY2(driveD.startsWith(image.work.filePath(QStringLiteral("cache/"))), qPrintable(driveD));
     QFile data(driveD + QStringLiteral("/DATEN/INHALT.TXT"));
     QVERIFY(data.open(QIODevice::ReadOnly));
     QCOMPARE(data.readAll(), QByteArray("Inhalt"));
 
     // A second start finds the copy.
-    QVERIFY(!environment.disc.needsCopy(result.driveLetter + QStringLiteral(":\\"),
-                                        DiscVolume::Contents::Everything));
+    QVERIFY(!image.environment->disc.needsCopy(image.driveLetter + QStringLiteral(":\\"),
+                                               DiscVolume::Contents::Everything));
     content.startInstaller();
-    QCOMPARE(starter.starts.size(), 2);
+    QCOMPARE(image.starter.starts.size(), 2);
 }
 
 void InstallerReportTest::isoIsMountedWhereTheDesktopCan_data()
@@ -341,18 +369,10 @@ void InstallerReportTest::isoIsMountedWhereTheDesktopCan_data()
 void InstallerReportTest::isoIsMountedWhereTheDesktopCan()
 {
     QFETCH(bool, daemonRuns);
-    FakeDisc disc;
-    disc.writeCatalog({installerEntry(3, QStringLiteral("\\PROGS\\ABC\\SETUP.EXE"))});
-    disc.add(QStringLiteral("PROGS/ABC/SETUP.EXE"), wine_fixture::program(Kind::Windows64));
-    disc.add(QStringLiteral("DATEN/INHALT.TXT"), "Inhalt");
-    QTemporaryDir work;
-    const QString iso = work.filePath(QStringLiteral("disc.iso"));
-    QCOMPARE(QProcess::execute(QStringLiteral("genisoimage"),
-                               {QStringLiteral("-quiet"), QStringLiteral("-J"),
-                                QStringLiteral("-R"), QStringLiteral("-o"), iso, disc.dir.path()}),
-             0);
-    const QString record = work.filePath(QStringLiteral("udisksctl.log"));
-    const QString udisksctl = work.filePath(QStringLiteral("udisksctl"));
+    ImageDiscForWine image;
+    QVERIFY(image.isMade());
+    const QString record = image.work.filePath(QStringLiteral("udisksctl.log"));
+    const QString udisksctl = image.work.filePath(QStringLiteral("udisksctl"));
     writeScript(udisksctl,
                 "echo \"$*\" >> '" + QFile::encodeName(record) + "'\n" +
                     (daemonRuns ? QByteArray()
@@ -360,36 +380,23 @@ void InstallerReportTest::isoIsMountedWhereTheDesktopCan()
                     "case \"$1\" in\n"
                     "loop-setup) echo \"Mapped file $4 as /dev/loop7.\" ;;\n"
                     "mount) echo 'Mounted /dev/loop7 at " +
-                    QFile::encodeName(disc.dir.path()) +
+                    QFile::encodeName(image.disc.dir.path()) +
                     "' ;;\n"
                     "unmount) echo 'Unmounted /dev/loop7.' ;;\n"
                     "esac\n");
-    RecordingStarter starter;
-    starter.installed << QStringLiteral("udisksctl");
-    starter.paths.insert(QStringLiteral("udisksctl"), udisksctl);
-    CurrentDirectory currentDirectory;
-    Environment environment = Environment::ofDiscImage(iso, work.filePath(QStringLiteral("cache")),
-                                                       starter, currentDirectory);
-    environment.dataFolder = work.filePath(QStringLiteral("data"));
-    environment.logFolder = work.filePath(QStringLiteral("state"));
-    QVERIFY(wine_fixture::makeReadyPrefix(environment.dataFolder + QStringLiteral("/wine")));
-    CatalogTable table;
-    const CatalogStartup::Result result = CatalogStartup(environment).open(table);
-    auto content = std::make_unique<DiscContent>(environment, table);
-    content->setDriveLetter(result.driveLetter);
-
-    content->startInstaller();
-    QCOMPARE(starter.starts.size(), 1);
-    const QString driveD =
-        QFileInfo(environment.dataFolder + QStringLiteral("/wine/dosdevices/d:")).symLinkTarget();
-    const bool copied = driveD.startsWith(work.filePath(QStringLiteral("cache/")));
-    QCOMPARE(driveD == disc.dir.path(), daemonRuns);
-    QCOMPARE(copied, !daemonRuns);
-    content.reset();
+    image.starter.installed << QStringLiteral("udisksctl");
+    image.starter.paths.insert(QStringLiteral("udisksctl"), udisksctl);
+    image.open().startInstaller();
+    QCOMPARE(image.starter.starts.size(), 1);
+    const QString driveD = image.driveD();
+    QCOMPARE(driveD == image.disc.dir.path(), daemonRuns);
+    QCOMPARE(driveD.startsWith(image.work.filePath(QStringLiteral("cache/"))), !daemonRuns);
+    image.content.reset();
 
     QFile asked(record);
     QVERIFY(asked.open(QIODevice::ReadOnly));
     const QString options = QStringLiteral(" --no-user-interaction");
+    const QString iso = image.iso();
     const QStringList expected =
         daemonRuns ? QStringList{QStringLiteral("loop-setup -r -f ") + iso + options,
                                  QStringLiteral("mount -b /dev/loop7") + options,
