@@ -176,7 +176,8 @@ bool DiscContent::setUpWine()
         {});
     WaitWindow window(QCoreApplication::translate("DiscContent", "Wine wird eingerichtet …"),
                       WaitWindow::Cancelling::Allowed, m_parentWindow);
-    WineBoot::Result result = WineBoot::Result::Failed;
+    // A loop ended by the end request leaves it cancelled; the prefix goes on the next try.
+    WineBoot::Result result = WineBoot::Result::Cancelled;
     QObject::connect(&window, &WaitWindow::cancelRequested, &boot, &WineBoot::cancel);
     QObject::connect(&boot, &WineBoot::finished, &window, [&](WineBoot::Result ended) {
         result = ended;
