@@ -324,23 +324,10 @@ void CatalogTable::Private::rebuildView()
 {
     view.clear();
     // The records decoded so far: all of them, or those before the rest that a thread reads.
-    const quint32 slots = decodedSlots;
-    // A large catalog is filtered as two halves on two threads, the later half's slots joined
-    // after the earlier's: the view in stored order, as one pass makes it.
-    constexpr quint32 halvedFrom = 1 << 18;
-    if (slots < halvedFrom) {
-        filterSlots(0, slots, view);
-        return;
-    }
-    const quint32 middle = slots / 2;
-    std::vector<quint32> later;
-    std::thread laterThread([&] {
-        later.reserve(slots - middle);
-        filterSlots(middle, slots, later);
-    });
-    filterSlots(0, middle, view);
-    laterThread.join();
-    view.insert(view.end(), later.begin(), later.end());
+    // One thread: filtering a million records takes a few milliseconds, and a second thread's
+    // own vector (its pages new each time) and start cost as much as it saved, more on a busy
+    // machine.
+    filterSlots(0, decodedSlots, view);
 }
 
 void CatalogTable::Private::resetToStart()
