@@ -3,7 +3,11 @@
 #include "catalog/CatalogError.h"
 #include "catalog/CodePage.h"
 #include "catalog/DbfFile.h"
+#include "catalog/DecodedRecords.h"
 #include "catalog/FilterExpression.h"
+#include "catalog/RangeScanner.h"
+#include "catalog/RecordValues.h"
+#include "catalog/StoredRecord.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,87 +22,6 @@
 #include <vector>
 
 namespace {
-
-// Per-record bits decoded at open, beside the SYSTEM and TYP arrays.
-enum RecordBits : quint8 {
-    Deleted = 0x01,
-    TopTrue = 0x02,
-    SetupTrue = 0x04,
-};
-
-bool isPad(char c)
-{
-    return c == ' ' || c == '\0';
-}
-
-// Width of a text value without its trailing blanks and NUL padding.
-int trimmedWidth(const char* p, int width)
-{
-    while (width > 0 && isPad(p[width - 1]))
-        --width;
-    return width;
-}
-
-// A number as the field holds it; blank (also all '*', as some writers mark null) is
-// nullopt, and text that is no number (an overflow's '*' among digits, too) reads 0, so
-// browsing never fails on a value.
-std::optional<int> parseNumber(const char* p, int width)
-{
-    int begin = 0;
-    int end = width;
-    while (begin < end && isPad(p[begin]))
-        ++begin;
-    while (end > begin && isPad(p[end - 1]))
-        --end;
-    if (std::all_of(p + begin, p + end, [](char c) { return c == '*'; }))
-        return std::nullopt;
-    bool negative = false;
-    if (p[begin] == '-' || p[begin] == '+') {
-        negative = p[begin] == '-';
-        ++begin;
-    }
-    int value = 0;
-    int i = begin;
-    for (; i < end && p[i] >= '0' && p[i] <= '9'; ++i) {
-        if (value > 99999999)
-            return 0; // beyond every integer column the table reads
-        value = value * 10 + (p[i] - '0');
-    }
-    if (i == begin)
-        return 0;
-    if (i < end && (p[i] == '.' || p[i] == ',')) {
-        for (++i; i < end && p[i] >= '0' && p[i] <= '9';)
-            ++i;
-    }
-    if (i != end)
-        return 0;
-    return negative ? -value : value;
-}
-
-// A logical as dBASE writers store it; blank, '?' and anything unknown are nullopt.
-std::optional<bool> parseLogical(char c)
-{
-    switch (c) {
-    case 'T':
-    case 't':
-    case 'Y':
-    case 'y':
-        return true;
-    case 'F':
-    case 'f':
-    case 'N':
-    case 'n':
-        return false;
-    default:
-        return std::nullopt;
-    }
-}
-
-qint16 toSmallInt(std::optional<int> value)
-{
-    const int v = value.value_or(0);
-    return static_cast<qint16>(std::clamp(v, -32768, 32767));
-}
 
 QString describeKind(const DbfFile::Field& f)
 {
@@ -135,22 +58,6 @@ QString describeKind(const DbfFile::Field& f)
     }
 }
 
-// NAME is 30 characters wide, so every record has this many bytes of it.
-constexpr int namePrefixBytes = 2;
-
-// One of 32 bits for a folded byte at a position of NAME past its prefix.
-quint32 signatureBit(int position, quint8 folded)
-{
-    return quint32{1} << ((static_cast<quint32>(position) * 0x9E3779B1U ^ folded * 0x85EBCA77U) >>
-                          27);
-}
-
-struct BoundColumn
-{
-    int offset = 0; // within the record
-    int width = 0;
-};
-
 } // namespace
 
 struct CatalogTable::Private
@@ -172,21 +79,12 @@ struct CatalogTable::Private
 
     DbfFile file;
     std::optional<CodePage> codePage;
-    std::array<BoundColumn, catalogColumnCount> columns{};
+    ColumnPlaces columns{};
     int recordCount = 0;
-    // Decoded at open so that filtering never touches the file: indexed by record slot.
-    std::vector<qint16> system;
-    std::vector<qint16> typ;
-    std::vector<quint8> bits;
-    // The first two bytes of each NAME, case-folded, one byte a lane: a key search compares
-    // these first and reads a record only when they agree, so a search of a million names scans
-    // a few megabytes instead of touching every record of the file.
-    std::vector<quint16> namePrefix;
-    // The rest of each NAME as a set of (position, folded byte) pairs hashed into 32 bits,
-    // blanks left out: a record can only match a key whose pairs are all in its set, so a
-    // search for a name whose first bytes are common ("Programm 999998") still reads only a
-    // handful of records besides the one it finds.
-    std::vector<quint32> nameSignature;
+    // Decoded at open so that filtering never touches the file: indexed by record slot, sized
+    // for every slot at open; the records [0, decodedSlots) are in.
+    DecodedRecords records;
+    quint32 decodedSlots = 0;
     // The view: record slots in stored order.
     std::vector<quint32> view;
     int position = -1;
@@ -197,35 +95,23 @@ struct CatalogTable::Private
 
     QString resolvePath() const;
     void bindColumns();
-    // The per-record arrays of a run of records, and how many of them are not deleted.
-    struct Decoded
-    {
-        std::vector<qint16> system;
-        std::vector<qint16> typ;
-        std::vector<quint8> bits;
-        std::vector<quint16> namePrefix;
-        std::vector<quint32> nameSignature;
-        int active = 0;
-    };
-    // The records that open() left to a thread, decoded apart until they are joined.
+    // The records that open() left to a thread, decoded into their slots until they are
+    // joined.
     struct Rest
     {
         quint32 from = 0;
         std::thread thread; // not joinable until it is started
-        Decoded decoded;
-        std::exception_ptr error;
+        RangeScanner::Outcome outcome;
         std::atomic<bool> cancelled = false;
     };
     std::unique_ptr<Rest> rest;
     // Counts the opens, so that the notice of a rest that an earlier open left is ignored.
     quint64 opening = 0;
 
-    // Reads the records [0, count) into the per-record arrays.
+    ScanLayout scanLayout() const;
+    // Reads the records [0, count) into the per-record arrays; throws CatalogError for a
+    // damaged one.
     void readFirst(quint32 count);
-    // Appends the records [begin, end) to `into`; throws CatalogError for a damaged one. Stops
-    // early, quietly, once `cancelled` is set.
-    void readRecords(quint32 begin, quint32 end, Decoded& into,
-                     const std::atomic<bool>* cancelled = nullptr) const;
     // Leaves the records from `from` on to a thread, which startRest() starts.
     void readRest(quint32 from);
     void startRest();
@@ -233,6 +119,8 @@ struct CatalogTable::Private
     void joinRest(); // waits for the rest, joins it, reads the view anew
     void stopRest(); // waits for the rest to stop and drops it
     void release();  // back to the closed state: nothing cached, nothing held
+    // Appends the slots of the records [begin, end) that the view shows to `into`.
+    void filterSlots(quint32 begin, quint32 end, std::vector<quint32>& into) const;
     void rebuildView();
     void resetToStart();
     const char* value(int viewPosition, CatalogColumn column) const;
@@ -294,124 +182,31 @@ void CatalogTable::Private::bindColumns()
     }
 }
 
-void CatalogTable::Private::readRecords(quint32 begin, quint32 end, Decoded& into,
-                                        const std::atomic<bool>* cancelled) const
+ScanLayout CatalogTable::Private::scanLayout() const
 {
-    // Reserved, not filled: memory is used as records are read, so a damaged first record
-    // of a file that claims millions costs no more than that record.
-    into.system.reserve(end - begin);
-    into.typ.reserve(end - begin);
-    into.bits.reserve(end - begin);
-    into.namePrefix.reserve(end - begin);
-    into.nameSignature.reserve(end - begin);
-    const BoundColumn name = columns[static_cast<size_t>(CatalogColumn::Name)];
-    const BoundColumn sys = columns[static_cast<size_t>(CatalogColumn::System)];
-    const BoundColumn ty = columns[static_cast<size_t>(CatalogColumn::Typ)];
-    const BoundColumn top = columns[static_cast<size_t>(CatalogColumn::Top)];
-    const BoundColumn setup = columns[static_cast<size_t>(CatalogColumn::Setup)];
-    // The pass reads the file through a buffer of a few hundred KiB, which stays in the
-    // processor's cache, instead of holding the records: a large catalog then costs no more
-    // memory than its decoded columns.
-    constexpr qint64 bufferBytes = 256 * 1024;
-    const qint64 recordLength = file.recordLength();
-    const auto perRead = static_cast<quint32>(std::max<qint64>(1, bufferBytes / recordLength));
-    std::vector<char> buffer(static_cast<size_t>(std::min(perRead, end - begin) * recordLength));
-    for (quint32 first = begin; first < end; first += perRead) {
-        if (cancelled && cancelled->load(std::memory_order_relaxed))
-            return;
-        const quint32 count = std::min(perRead, end - first);
-        file.copyRecords(first, count, buffer.data());
-        for (quint32 i = 0; i < count; ++i) {
-            const quint32 slot = first + i;
-            const char* r = buffer.data() + static_cast<qint64>(i) * recordLength;
-            quint8 b = 0;
-            if (r[0] == '*') {
-                b = Deleted;
-            } else if (r[0] == ' ') {
-                ++into.active;
-            } else {
-                throw CatalogError(
-                    QStringLiteral("%1: record %2 (byte %3) has the flag byte 0x%4, neither ' ' "
-                                   "nor '*': the file is damaged or misaligned")
-                        .arg(file.path())
-                        .arg(slot + 1)
-                        .arg(file.headerLength() + static_cast<qint64>(slot) * recordLength)
-                        .arg(static_cast<quint8>(r[0]), 2, 16, QLatin1Char('0'))
-                        .toStdString());
-            }
-            into.system.push_back(toSmallInt(parseNumber(r + sys.offset, sys.width)));
-            into.typ.push_back(toSmallInt(parseNumber(r + ty.offset, ty.width)));
-            if (parseLogical(r[top.offset]).value_or(false))
-                b |= TopTrue;
-            if (parseLogical(r[setup.offset]).value_or(false))
-                b |= SetupTrue;
-            into.bits.push_back(b);
-            const char* n = r + name.offset;
-            quint32 prefix = 0;
-            for (int k = 0; k < namePrefixBytes; ++k)
-                prefix |= quint32{codePage->folded(static_cast<quint8>(n[k]))} << (8 * k);
-            into.namePrefix.push_back(static_cast<quint16>(prefix));
-            quint32 signature = 0;
-            for (int k = namePrefixBytes, width = trimmedWidth(n, name.width); k < width; ++k) {
-                if (!isPad(n[k]))
-                    signature |= signatureBit(k, codePage->folded(static_cast<quint8>(n[k])));
-            }
-            into.nameSignature.push_back(signature);
-        }
-    }
+    const auto at = [&](CatalogColumn c) { return columns[static_cast<size_t>(c)]; };
+    ScanLayout l;
+    l.nameOffset = at(CatalogColumn::Name).offset;
+    l.nameWidth = at(CatalogColumn::Name).width;
+    l.systemOffset = at(CatalogColumn::System).offset;
+    l.systemWidth = at(CatalogColumn::System).width;
+    l.typOffset = at(CatalogColumn::Typ).offset;
+    l.typWidth = at(CatalogColumn::Typ).width;
+    l.topOffset = at(CatalogColumn::Top).offset;
+    l.setupOffset = at(CatalogColumn::Setup).offset;
+    return l;
 }
 
 void CatalogTable::Private::readFirst(quint32 slots)
 {
     // The pass is most of the start-up on a large catalog and is bound by copying the file
-    // out of the page cache: a second thread reads the later half. Errors are reported as one
-    // pass in order would: the first half's first.
-    constexpr quint32 halvedFrom = 1 << 16;
-    const quint32 middle = slots < halvedFrom ? slots : slots / 2;
-    Decoded later;
-    std::exception_ptr laterError;
-    std::thread laterThread;
-    if (middle < slots) {
-        laterThread = std::thread([&] {
-            try {
-                readRecords(middle, slots, later);
-            } catch (...) {
-                laterError = std::current_exception();
-            }
-        });
-    }
-    Decoded earlier;
-    std::exception_ptr earlierError;
-    try {
-        earlier.system.reserve(slots);
-        earlier.typ.reserve(slots);
-        earlier.bits.reserve(slots);
-        earlier.namePrefix.reserve(slots);
-        earlier.nameSignature.reserve(slots);
-        readRecords(0, middle, earlier);
-    } catch (...) {
-        earlierError = std::current_exception();
-    }
-    if (laterThread.joinable())
-        laterThread.join();
-    if (earlierError)
-        std::rethrow_exception(earlierError);
-    if (laterError)
-        std::rethrow_exception(laterError);
-    const auto append = [](auto& to, const auto& from) {
-        to.insert(to.end(), from.begin(), from.end());
-    };
-    append(earlier.system, later.system);
-    append(earlier.typ, later.typ);
-    append(earlier.bits, later.bits);
-    append(earlier.namePrefix, later.namePrefix);
-    append(earlier.nameSignature, later.nameSignature);
-    system = std::move(earlier.system);
-    typ = std::move(earlier.typ);
-    bits = std::move(earlier.bits);
-    namePrefix = std::move(earlier.namePrefix);
-    nameSignature = std::move(earlier.nameSignature);
-    recordCount = earlier.active + later.active;
+    // out of the page cache: the scanner reads a large run as two halves on two threads.
+    const RangeScanner scanner(file, *codePage, scanLayout());
+    const RangeScanner::Outcome outcome = scanner.scan(0, slots, records);
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    decodedSlots = slots;
+    recordCount = outcome.active;
 }
 
 void CatalogTable::Private::readRest(quint32 from)
@@ -429,15 +224,13 @@ void CatalogTable::Private::startRest()
     const quint64 opened = opening;
     const quint32 from = r->from;
     const quint32 slots = file.recordSlots();
-    // One thread: the other processor is the window's. What the thread touches (the file's
-    // reads past its cache, the bound columns, the code page) no one changes before it is
-    // joined or stopped.
+    // Started once the window has drawn itself, so both processors may read: a large rest is
+    // scanned as two halves. What the threads touch (the file's reads past its cache, the
+    // bound columns, the code page, the slots from `from` on) no one changes or reads before
+    // they are joined or stopped.
     r->thread = std::thread([this, r, from, slots, opened] {
-        try {
-            readRecords(from, slots, r->decoded, &r->cancelled);
-        } catch (...) {
-            r->error = std::current_exception();
-        }
+        const RangeScanner scanner(file, *codePage, scanLayout());
+        r->outcome = scanner.scan(from, slots, records, &r->cancelled);
         if (!r->cancelled.load())
             QMetaObject::invokeMethod(
                 q, [this, opened] { restArrived(opened); }, Qt::QueuedConnection);
@@ -457,21 +250,14 @@ void CatalogTable::Private::joinRest()
     startRest();
     rest->thread.join();
     const std::unique_ptr<Rest> r = std::move(rest);
-    const auto append = [](auto& to, const auto& from) {
-        to.insert(to.end(), from.begin(), from.end());
-    };
     // The records read before a damaged one are joined too: the view shows what was read.
-    append(system, r->decoded.system);
-    append(typ, r->decoded.typ);
-    append(bits, r->decoded.bits);
-    append(namePrefix, r->decoded.namePrefix);
-    append(nameSignature, r->decoded.nameSignature);
-    recordCount += r->decoded.active;
+    decodedSlots = r->outcome.end;
+    recordCount += r->outcome.active;
     // Every move waits for the rest first, so the view still stands at its start: it is read
     // anew from there.
     resetToStart();
-    if (r->error)
-        std::rethrow_exception(r->error);
+    if (r->outcome.error)
+        std::rethrow_exception(r->outcome.error);
 }
 
 void CatalogTable::Private::stopRest()
@@ -484,15 +270,16 @@ void CatalogTable::Private::stopRest()
     rest.reset();
 }
 
-void CatalogTable::Private::rebuildView()
+void CatalogTable::Private::filterSlots(quint32 begin, quint32 end,
+                                        std::vector<quint32>& into) const
 {
-    view.clear();
-    // The records decoded so far: all of them, or those before the rest that a thread reads.
-    const auto slots = static_cast<quint32>(bits.size());
+    const quint8* bits = records.bits.data();
+    const qint16* system = records.system.data();
+    const qint16* typ = records.typ.data();
     if (!filtered || filter.isEmpty()) {
-        for (quint32 slot = 0; slot < slots; ++slot) {
+        for (quint32 slot = begin; slot < end; ++slot) {
             if (!(bits[slot] & Deleted))
-                view.push_back(slot);
+                into.push_back(slot);
         }
         return;
     }
@@ -500,7 +287,7 @@ void CatalogTable::Private::rebuildView()
     // Blank SYSTEM and TYP values compare as the 0 they read as, so "SYSTEM <> '1'" keeps an
     // entry without platform and "TYP = '1'" drops one without category.
     const QList<FilterExpression::Comparison>& tests = filter.comparisons();
-    for (quint32 slot = 0; slot < slots; ++slot) {
+    for (quint32 slot = begin; slot < end; ++slot) {
         const quint8 b = bits[slot];
         if (b & Deleted)
             continue;
@@ -529,8 +316,18 @@ void CatalogTable::Private::rebuildView()
             }
         }
         if (passes)
-            view.push_back(slot);
+            into.push_back(slot);
     }
+}
+
+void CatalogTable::Private::rebuildView()
+{
+    view.clear();
+    // The records decoded so far: all of them, or those before the rest that a thread reads.
+    // One thread: filtering a million records takes a few milliseconds, and a second thread's
+    // own vector (its pages new each time) and start cost as much as it saved, more on a busy
+    // machine.
+    filterSlots(0, decodedSlots, view);
 }
 
 void CatalogTable::Private::resetToStart()
@@ -629,6 +426,7 @@ void CatalogTable::open(RecordReading reading)
         d->codePage = CodePage::forLanguageDriver(d->file.languageDriver());
         d->bindColumns();
         const quint32 slots = d->file.recordSlots();
+        d->records.resize(slots);
         const quint32 now = reading == RecordReading::Whole
                                 ? slots
                                 : std::min(slots, static_cast<quint32>(firstRecords));
@@ -648,11 +446,8 @@ void CatalogTable::Private::release()
     stopRest();
     file.close();
     codePage.reset();
-    system = {};
-    typ = {};
-    bits = {};
-    namePrefix = {};
-    nameSignature = {};
+    records.clear();
+    decodedSlots = 0;
     view = {};
     recordCount = 0;
 }
@@ -807,7 +602,7 @@ bool CatalogTable::locate(CatalogColumn column, const QString& key, LocateOption
     const bool caseInsensitive = options.testFlag(LocateOption::CaseInsensitive);
     const std::optional<QByteArray> encoded =
         caseInsensitive ? d->codePage->encodeFolded(key) : d->codePage->encode(key);
-    const BoundColumn c = d->columns[static_cast<size_t>(column)];
+    const ColumnPlace c = d->columns[static_cast<size_t>(column)];
     if (!encoded || encoded->size() > c.width)
         return false; // no value of the column can hold this key
     const QByteArray& k = *encoded;
@@ -870,8 +665,8 @@ bool CatalogTable::locate(CatalogColumn column, const QString& key, LocateOption
     const size_t count = d->view.size();
     for (size_t pos = 0; pos < count; ++pos) {
         const quint32 slot = d->view[pos];
-        if ((d->namePrefix[slot] & prefixMask) != keyPrefix ||
-            (d->nameSignature[slot] & keySignature) != keySignature)
+        if ((d->records.namePrefix[slot] & prefixMask) != keyPrefix ||
+            (d->records.nameSignature[slot] & keySignature) != keySignature)
             continue;
         if (matches(d->file.record(slot) + c.offset)) {
             d->position = static_cast<int>(pos);
@@ -964,4 +759,48 @@ bool CatalogTable::isNull(int viewPosition, CatalogColumn column) const
         return !parseLogical(*p).has_value();
     }
     return true;
+}
+
+QByteArrayView CatalogTable::storedBytes(int viewPosition, CatalogColumn column) const
+{
+    const char* p = d->value(viewPosition, column);
+    if (!p)
+        return {};
+    const int width = d->columns[static_cast<size_t>(column)].width;
+    return {p, field(column).kind() == CatalogField::Kind::Text ? trimmedWidth(p, width) : width};
+}
+
+const CodePage* CatalogTable::codePage() const
+{
+    return d->codePage ? &*d->codePage : nullptr;
+}
+
+void CatalogTable::readViewRecords(int from, int to,
+                                   const std::function<void(int, const StoredRecord&)>& visit) const
+{
+    if (!isActive())
+        return;
+    from = std::max(from, 0);
+    to = std::min(to, viewCount());
+    constexpr qint64 bufferBytes = 256 * 1024;
+    const qint64 recordLength = d->file.recordLength();
+    const auto perRead = static_cast<quint32>(std::max<qint64>(1, bufferBytes / recordLength));
+    std::vector<char> buffer;
+    const quint32* view = d->view.data();
+    for (int position = from; position < to;) {
+        // A run from this record's slot to the last record of the view within one buffer.
+        const quint32 first = view[position];
+        int last = position;
+        while (last + 1 < to && view[last + 1] - first < perRead)
+            ++last;
+        const quint32 count = view[last] - first + 1;
+        buffer.resize(static_cast<size_t>(count * recordLength));
+        d->file.copyRecords(first, count, buffer.data());
+        for (; position <= last; ++position) {
+            const StoredRecord record(buffer.data() + static_cast<qint64>(view[position] - first) *
+                                                          recordLength,
+                                      d->columns);
+            visit(position, record);
+        }
+    }
 }

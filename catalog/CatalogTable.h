@@ -5,6 +5,7 @@
 #include "catalog/CatalogField.h"
 #include "catalog/FilterError.h"
 
+#include <QByteArrayView>
 #include <QFlags>
 #include <QObject>
 #include <QString>
@@ -12,6 +13,9 @@
 
 #include <functional>
 #include <memory>
+
+class CodePage;
+class StoredRecord;
 
 // The catalog table (Table1): a read-only view of programm.DBF in stored order, narrowed by
 // a filter text, with one current record. It plays both the table's and the data source's
@@ -106,6 +110,20 @@ public:
     int integer(int viewPosition, CatalogColumn column) const;
     bool boolean(int viewPosition, CatalogColumn column) const;
     bool isNull(int viewPosition, CatalogColumn column) const;
+    // The bytes a value of the view is stored as, in the file's code page: a text without its
+    // padding (what text() decodes), a number or logical as stored. Valid until the next read
+    // of a record; empty where text() is.
+    QByteArrayView storedBytes(int viewPosition, CatalogColumn column) const;
+    // The open file's code page; nullptr when the table is closed.
+    const CodePage* codePage() const;
+    // Calls `visit` for the view's records [from, to) in order, their bytes read in runs of a
+    // few hundred KiB past the cache (for a pass over a large view). It may be called from
+    // several threads at once while nothing changes the table or its view. Throws CatalogError
+    // when a record cannot be read (DbfFile::copyRecords()'s message); the records before it
+    // were visited.
+    void readViewRecords(
+        int from, int to,
+        const std::function<void(int position, const StoredRecord& record)>& visit) const;
 
 Q_SIGNALS:
     // The view was read anew from its start (open, a filter text applied, filtering switched);

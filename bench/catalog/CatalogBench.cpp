@@ -1,5 +1,7 @@
 // Run: veltrana_catalog_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// or: veltrana_catalog_bench --write-catalog RECORDS FILE, to write the benchmarks' catalog.
 #include "catalog/CatalogTable.h"
+#include "catalog/WholeCatalogSearch.h"
 #include "dbasewriter/CatalogFixture.h"
 #include "dbasewriter/StampedCatalog.h"
 
@@ -48,17 +50,10 @@ QString nameOf(int i)
     return QStringLiteral("%1 %2").arg(QLatin1String(words[(i * 7) % 26])).arg(i);
 }
 
-QString catalogDirectory(int records)
+// The benchmarks' catalog of `records` records, written to `path`.
+void writeBenchCatalog(const QString& path, int records)
 {
-    static QTemporaryDir root;
-    static std::map<int, QString> made;
-    const auto known = made.find(records);
-    if (known != made.end())
-        return known->second;
-
-    const QString dir = root.filePath(QString::number(records));
-    QDir().mkpath(dir);
-    writeStampedCatalog(dir + QStringLiteral("/programm.DBF"),
+    writeStampedCatalog(path,
                         {QString(), QStringLiteral("Autor"), QStringLiteral("1.0"),
                          QStringLiteral("Eine Beschreibung, wie sie auf der Scheibe steht."),
                          QStringLiteral("\\PROGRAMM\\INSTALL.EXE"), QStringLiteral("BILD"),
@@ -75,6 +70,19 @@ QString catalogDirectory(int records)
                             r[typAt + 1] = static_cast<char>('1' + (i * 5) % 4);
                             r[topAt] = i % 97 == 0 ? 'T' : 'F';
                         });
+}
+
+QString catalogDirectory(int records)
+{
+    static QTemporaryDir root;
+    static std::map<int, QString> made;
+    const auto known = made.find(records);
+    if (known != made.end())
+        return known->second;
+
+    const QString dir = root.filePath(QString::number(records));
+    QDir().mkpath(dir);
+    writeBenchCatalog(dir + QStringLiteral("/programm.DBF"), records);
     made[records] = dir;
     return dir;
 }
@@ -173,6 +181,38 @@ void BM_MoveBy6(benchmark::State& state)
     }
 }
 
+// The table's part of the main window's first full view: open as the window does (the first
+// records before open returns), then the rest read by the table's threads and joined, and the
+// first tab's view built anew.
+void BM_OpenFirstRecordsThenRest(benchmark::State& state)
+{
+    const QString dir = catalogDirectory(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        CatalogTable table;
+        table.setDatabaseName(dir);
+        table.open(CatalogTable::RecordReading::FirstRecordsFirst);
+        table.startReadingRecords();
+        table.waitForRecords();
+        benchmark::DoNotOptimize(table.viewCount());
+    }
+}
+
+// The table's part of the main window's whole-catalog search that finds a name near the end:
+// filtering off, the key search over every record, filtering on, the key search in the view.
+void BM_WholeCatalogSearchLate(benchmark::State& state)
+{
+    auto table = openTable(static_cast<int>(state.range(0)));
+    table->setFiltered(false);
+    const QString key = table->text(table->viewCount() - 2, CatalogColumn::Name);
+    table->setFiltered(true);
+    const auto options =
+        CatalogTable::LocateOption::CaseInsensitive | CatalogTable::LocateOption::PartialKey;
+    for (auto _ : state) {
+        if (!searchWholeCatalog(*table, CatalogColumn::Name, key, options, {}))
+            state.SkipWithError("not found");
+    }
+}
+
 // Heap that an open table keeps beyond the mapped file, with filtering off (the largest view).
 void BM_HeapPerRecord(benchmark::State& state)
 {
@@ -252,19 +292,33 @@ std::string catalogFile(int records)
 // Whole commands of the catalog tool against cat reading the same file, alternately and in the
 // same run (the page cache hot for both), with the tool's peak resident set. The second argument
 // is the command: 0 the summary (goal at 1,000,000 records: peak < 64 MB), 1 a key search that
-// misses among the games without DOS entries (goal: at most twice cat's time), 2 the same
-// search over every record.
+// misses among the games without DOS entries (goal: at most 1.5 times cat's time), 2 the same
+// search over every record, 3 --dump of those games (goal: at most 1.5 times cat's time), 4 the
+// plain model (bench/catalog/PlainScanModel.cpp: one thread, read() in blocks of 1 MiB, the
+// same filter and key), the floor the tool is held against.
 void BM_ToolAgainstCat(benchmark::State& state)
 {
     const int records = static_cast<int>(state.range(0));
     const std::string dir = catalogDirectory(records).toStdString();
     const std::string file = catalogFile(records);
+    const char* const games = "SYSTEM <> '1' and TYP = '2'";
     std::vector<std::string> command = {VELTRANA_CATALOG_TOOL};
-    if (state.range(1) > 0) {
-        const char* filter = state.range(1) == 1 ? "SYSTEM <> '1' and TYP = '2'" : "";
-        command.insert(command.end(), {"--find", "zzz", "--filter", filter});
+    switch (state.range(1)) {
+    case 1:
+        command.insert(command.end(), {"--find", "zzz", "--filter", games});
+        break;
+    case 2:
+        command.insert(command.end(), {"--find", "zzz", "--filter", ""});
+        break;
+    case 3:
+        command.insert(command.end(), {"--dump", "--filter", games});
+        break;
+    default:
+        break;
     }
     command.push_back(dir);
+    if (state.range(1) == 4)
+        command = {VELTRANA_PLAIN_SCAN_MODEL, file, "zzz"};
     runProcess({"/bin/cat", file}); // into the page cache
     double tool = 0;
     double cat = 0;
@@ -395,6 +449,8 @@ BENCHMARK(BM_SwitchFiltering)->Apply(sizes);
 BENCHMARK(BM_LocateHitLate)->Apply(sizes);
 BENCHMARK(BM_LocateMiss)->Apply(sizes);
 BENCHMARK(BM_LocateMissCaseSensitiveWhole)->Apply(sizes);
+BENCHMARK(BM_OpenFirstRecordsThenRest)->Apply(sizes);
+BENCHMARK(BM_WholeCatalogSearchLate)->Apply(sizes);
 BENCHMARK(BM_MoveBy6)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_HeapPerRecord)->Apply(sizes)->Iterations(1);
 BENCHMARK(BM_ResidentAfterWholeCatalogSearch)
@@ -402,7 +458,7 @@ BENCHMARK(BM_ResidentAfterWholeCatalogSearch)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_ToolAgainstCat)
-    ->ArgsProduct({{1000, 100000, 1000000}, {0, 1, 2}})
+    ->ArgsProduct({{1000, 100000, 1000000}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(BM_CreateAgainstDump)
@@ -423,6 +479,11 @@ int main(int argc, char** argv)
     }
     if (argc == 3 && std::string_view(argv[1]) == "--resident-after-search") {
         std::printf("%ld\n", residentAfterWholeCatalogSearch(QString::fromLocal8Bit(argv[2])));
+        return 0;
+    }
+    if (argc == 4 && std::string_view(argv[1]) == "--write-catalog") {
+        // The same catalog for timing commands from outside: --write-catalog RECORDS FILE.
+        writeBenchCatalog(QString::fromLocal8Bit(argv[3]), std::atoi(argv[2]));
         return 0;
     }
     benchmark::Initialize(&argc, argv);

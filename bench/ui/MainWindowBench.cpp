@@ -188,6 +188,31 @@ void BM_FindInViewNothing(benchmark::State& state)
     searchFromDialog(state, QStringLiteral("Kein Programm"), Scope::View);
 }
 
+// The first full view after opening: the window made on the catalog (its first records read),
+// shown, the rest of the catalog read by the table's threads and joined, the first tab's view
+// built anew and the window repainted.
+void BM_OpenToFirstFullView(benchmark::State& state)
+{
+    static NoStarter starter;
+    static CurrentDirectory currentDirectory;
+    const QString executable = catalogDirectory() + QStringLiteral("/veltrana");
+    for (auto _ : state) {
+        auto form = std::make_unique<MainWindow>(
+            Environment::ofExecutable(executable, starter, currentDirectory));
+        form->FormCreate();
+        if (form->loadFailed())
+            throw std::runtime_error("the benchmark catalog does not open");
+        form->show();
+        QApplication::processEvents();
+        form->table().waitForRecords();
+        form->repaint();
+        state.PauseTiming();
+        form.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_Down)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageDown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabChange)->Unit(benchmark::kMillisecond);
@@ -195,6 +220,7 @@ BENCHMARK(BM_FindWholeCatalogNearTheEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindWholeCatalogNothing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindInViewLast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindInViewNothing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenToFirstFullView)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

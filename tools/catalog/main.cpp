@@ -9,7 +9,8 @@
 #include "platform/ImageVolume.h"
 #include "tools/catalog/CreateCodePage.h"
 #include "tools/catalog/CreateCommand.h"
-#include "tools/catalog/TerminalText.h"
+#include "tools/catalog/StoredText.h"
+#include "tools/catalog/ViewPrinter.h"
 
 #include <QByteArray>
 #include <QCommandLineParser>
@@ -149,15 +150,18 @@ std::optional<Request> parseArguments(QCommandLineParser& parser, const QStringL
     return request;
 }
 
-void appendRecord(QByteArray& out, const CatalogTable& table, int position)
+void appendRecord(QByteArray& out, const CatalogTable& table, const StoredText& texts, int position)
 {
+    std::string text;
     for (int i = 0; i < catalogColumnCount; ++i) {
         const auto column = static_cast<CatalogColumn>(i);
         if (i > 0)
             out += '\t';
         switch (table.field(column).kind()) {
         case CatalogField::Kind::Text:
-            out += terminalText(table.text(position, column));
+            texts.append(text, table.storedBytes(position, column));
+            out.append(text.data(), static_cast<qsizetype>(text.size()));
+            text.clear();
             break;
         case CatalogField::Kind::SmallInt:
             out += QByteArray::number(table.integer(position, column));
@@ -187,19 +191,6 @@ void printSummary(CatalogTable& table)
         state.tabIndex = tab;
         table.setFilter(buildFilterText(state));
         out += QByteArray(tabs[tab]) + ": " + QByteArray::number(table.viewCount()) + '\n';
-    }
-    write(stdout, out);
-}
-
-void printView(const CatalogTable& table)
-{
-    QByteArray out;
-    for (int position = 0; position < table.viewCount(); ++position) {
-        appendRecord(out, table, position);
-        if (out.size() > (1 << 20)) {
-            write(stdout, out);
-            out.clear();
-        }
     }
     write(stdout, out);
 }
@@ -260,7 +251,13 @@ int run(const Request& request)
         printSummary(table);
         return Success;
     case Mode::Dump:
-        printView(table);
+        try {
+            printView(table, stdout);
+        } catch (const CatalogError& e) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "veltrana-catalog: %s\n", e.what());
+            return Failure;
+        }
         return Success;
     case Mode::Find: {
         CatalogTable::LocateOptions options;
@@ -271,7 +268,7 @@ int run(const Request& request)
         if (!table.locate(QStringLiteral("NAME"), request.key, options))
             return NotFound;
         QByteArray out = QByteArray::number(table.position() + 1) + '\t';
-        appendRecord(out, table, table.position());
+        appendRecord(out, table, StoredText(*table.codePage()), table.position());
         write(stdout, out);
         return Success;
     }
