@@ -92,25 +92,27 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    const size_t perBlock = std::max<size_t>(1, (size_t{1} << 20) / recordLength);
-    std::vector<char> buffer(perBlock * recordLength);
+    const size_t recordBytes = static_cast<size_t>(recordLength);
+    const size_t perBlock = std::max<size_t>(1, (size_t{1} << 20) / recordBytes);
+    std::vector<char> buffer(perBlock * recordBytes);
     unsigned long passed = 0;
     unsigned long found = 0;
     for (unsigned first = 0; first < records;) {
         const size_t count = std::min<size_t>(perBlock, records - first);
-        if (!readAll(fd, buffer.data(), count * recordLength)) {
+        if (!readAll(fd, buffer.data(), count * recordBytes)) {
             std::fprintf(stderr, "%s: shorter than its header says\n", argv[1]);
             return 2;
         }
         for (size_t i = 0; i < count; ++i) {
-            const char* r = buffer.data() + i * recordLength;
+            const char* r = buffer.data() + i * recordBytes;
             if (r[0] != ' ' || number(r + system.offset, system.width) == 1 ||
                 number(r + typ.offset, typ.width) != 2)
                 continue;
             ++passed;
             bool same = true;
             for (size_t k = 0; same && k < key.size(); ++k)
-                same = std::tolower(static_cast<unsigned char>(r[name.offset + k])) ==
+                same = std::tolower(
+                           static_cast<unsigned char>(r[static_cast<size_t>(name.offset) + k])) ==
                        std::tolower(static_cast<unsigned char>(key[k]));
             found += same;
         }
