@@ -67,12 +67,13 @@ DiscPrograms::InstallerStart DiscPrograms::startInstaller(const Installer& insta
     const QString hostFile = m_disc.hostPath(line.program());
     if (hostFile.isEmpty() || !QFileInfo(hostFile).isFile())
         return InstallerStart::NoProgram; // like the old starter, nothing is reported
+    if (HostFileStarter::runsHere(hostFile)) {
+        startLogged(Runner::Host, installer, hostFile, line.arguments(), {});
+        return InstallerStart::Started;
+    }
     const bool oldSystem = installer.system >= 1 && installer.system <= 3;
-    if (!oldSystem || HostFileStarter::runsHere(hostFile)) {
-        if (HostFileStarter::runsHere(hostFile))
-            startLogged(Runner::Host, installer, hostFile, line.arguments(), {});
-        else
-            HostFileStarter(*m_starter).start(hostFile, line.arguments());
+    if (!oldSystem) {
+        HostFileStarter(*m_starter).start(hostFile, line.arguments()); // the desktop's opener
         return InstallerStart::Started;
     }
     // Windows entries hold DOS programs too (a DOS setup for a Windows program); DOSBox runs
