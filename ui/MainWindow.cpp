@@ -251,7 +251,7 @@ void MainWindow::buildDetailPanel()
     m_detailPanel = panel(this, "Panel3", QFrame::Raised);
     m_detailPanel->setGeometry(320, 49, 256, 315);
 
-    // Written by Table1AfterScroll as soon as the table opens.
+    // Written by showPlatformName as soon as the table opens.
     m_platformName = label(m_detailPanel, "SYSTEM", QStringLiteral("SYSTEM"),
                            arial(16, Weight::Bold), windowText, Fill::Opaque);
     m_platformName->setGeometry(8, 8, 89, 25);
@@ -331,27 +331,27 @@ void MainWindow::buildBrowser()
 void MainWindow::bindEvents()
 {
     // Handlers run guarded: an exception goes to the default exception box, not into Qt.
-    const auto filterChange = [this] { ExceptionBox::guard([this] { FilterChange(); }); };
-    connect(m_categoryTabs, &MultiRowTabControl::tabActivated, this, filterChange);
-    connect(m_dosBox, &QCheckBox::clicked, this, filterChange);
-    connect(m_windowsBox, &QCheckBox::clicked, this, filterChange);
-    connect(m_win95Box, &QCheckBox::clicked, this, filterChange);
+    const auto applyFilterGuarded = [this] { ExceptionBox::guard([this] { applyFilter(); }); };
+    connect(m_categoryTabs, &MultiRowTabControl::tabActivated, this, applyFilterGuarded);
+    connect(m_dosBox, &QCheckBox::clicked, this, applyFilterGuarded);
+    connect(m_windowsBox, &QCheckBox::clicked, this, applyFilterGuarded);
+    connect(m_win95Box, &QCheckBox::clicked, this, applyFilterGuarded);
     connect(m_searchButton, &QPushButton::clicked, this,
-            [this] { ExceptionBox::guard([this] { SuchenbClick(); }); });
+            [this] { ExceptionBox::guard([this] { showSearchDialog(); }); });
     connect(m_endButton, &QPushButton::clicked, this,
-            [this] { ExceptionBox::guard([this] { EndebClick(); }); });
+            [this] { ExceptionBox::guard([this] { requestEnd(); }); });
     connect(&m_table, &CatalogTable::afterScroll, this,
-            [this] { ExceptionBox::guard([this] { Table1AfterScroll(); }); });
+            [this] { ExceptionBox::guard([this] { showPlatformName(); }); });
 }
 
-void MainWindow::FormCreate()
+void MainWindow::openCatalog()
 {
     const CatalogStartup::Result result = CatalogStartup(m_environment).open(m_table);
     m_loadFailed = result.loadFailed;
     m_discContent.setDriveLetter(result.driveLetter);
 }
 
-void MainWindow::Table1AfterScroll()
+void MainWindow::showPlatformName()
 {
     QString name;
     try {
@@ -375,7 +375,7 @@ void MainWindow::Table1AfterScroll()
     m_platformName->setText(name);
 }
 
-void MainWindow::FilterChange()
+void MainWindow::applyFilter()
 {
     FilterState state;
     state.dosChecked = m_dosBox->isChecked();
@@ -385,13 +385,13 @@ void MainWindow::FilterChange()
     m_table.setFilter(buildFilterText(state));
 }
 
-void MainWindow::FormShow()
+void MainWindow::closeIfLoadFailed()
 {
     if (m_loadFailed)
         close();
 }
 
-void MainWindow::EndebClick()
+void MainWindow::requestEnd()
 {
     close();
 }
@@ -405,7 +405,7 @@ void MainWindow::showEvent(QShowEvent* event)
     }
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        ExceptionBox::guard([this] { FormShow(); });
+        ExceptionBox::guard([this] { closeIfLoadFailed(); });
 }
 
 void MainWindow::paintEvent(QPaintEvent* event)
@@ -490,10 +490,10 @@ void MainWindow::setSearchDialog(SearchDialog* dialog)
         disconnect(m_searchDialog, nullptr, this, nullptr);
     m_searchDialog = dialog;
     if (dialog)
-        connect(dialog, &SearchDialog::findRequested, this, &MainWindow::FindIt);
+        connect(dialog, &SearchDialog::findRequested, this, &MainWindow::find);
 }
 
-void MainWindow::SuchenbClick()
+void MainWindow::showSearchDialog()
 {
     if (!m_searchDialog)
         return;
@@ -503,7 +503,7 @@ void MainWindow::SuchenbClick()
     m_searchDialog->activateWindow();
 }
 
-void MainWindow::FindIt(const QString& text, FindOptions options)
+void MainWindow::find(const QString& text, FindOptions options)
 {
     CatalogTable::LocateOptions locateOptions;
     if (options.testFlag(FindOption::PartialKey))
@@ -523,7 +523,7 @@ void MainWindow::FindIt(const QString& text, FindOptions options)
         // set here.
         if (const std::optional<int> tab = tabOfCategory(m_category.asInteger()))
             m_categoryTabs->setCurrentIndex(*tab);
-        FilterChange();
+        applyFilter();
     });
 }
 
@@ -545,9 +545,9 @@ void MainWindow::buildDiscContentMenu()
             [this, handler] { ExceptionBox::guard([this, handler] { (this->*handler)(); }); },
             Qt::QueuedConnection);
     };
-    addItem("Bild", tr("&Bild anzeigen"), &MainWindow::BildClick);
-    addItem("Text", tr("&Text lesen"), &MainWindow::TextClick);
-    addItem("Installieren1", tr("&Installieren"), &MainWindow::Installieren1Click);
+    addItem("Bild", tr("&Bild anzeigen"), &MainWindow::showScreenshot);
+    addItem("Text", tr("&Text lesen"), &MainWindow::openDescription);
+    addItem("Installieren1", tr("&Installieren"), &MainWindow::startInstaller);
     // A greyed-out item says in its tool tip what is missing.
     m_entryMenu->setToolTipsVisible(true);
     connect(m_entryMenu, &QMenu::aboutToShow, this, &MainWindow::updateDiscContentMenu);
@@ -580,17 +580,17 @@ void MainWindow::updateDiscContentMenu()
     }
 }
 
-void MainWindow::BildClick()
+void MainWindow::showScreenshot()
 {
     m_discContent.showScreenshot();
 }
 
-void MainWindow::TextClick()
+void MainWindow::openDescription()
 {
     m_discContent.openDescription();
 }
 
-void MainWindow::Installieren1Click()
+void MainWindow::startInstaller()
 {
     m_discContent.startInstaller();
 }
