@@ -32,12 +32,12 @@ int EntryRoutine::run()
                      [&form1] { InstanceHandOver::bringForward(form1.get()); });
 
     form1 = std::make_unique<MainWindow>(m_environment);
-    // The hand-over runs once the window's layout exists and before FormCreate.
+    // The hand-over runs once the window's layout exists and before openCatalog.
     InstanceHandOver::run(*m_instanceLock, ApplicationShell::title(), m_runtimeDirectory);
     // A lock taken over from a holder that is gone makes this the first instance.
     if (otherHolds && m_instanceLock->state() == InstanceLock::State::Held)
         channel.listen(m_runtimeDirectory);
-    ExceptionBox::guard([&form1] { form1->FormCreate(); });
+    ExceptionBox::guard([&form1] { form1->openCatalog(); });
     // A dialog of the main window, so it stays above it; "Suchen" brings it up.
     auto suchen = std::make_unique<SearchDialog>(form1.get());
     form1->setSearchDialog(suchen.get());

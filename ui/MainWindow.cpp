@@ -46,7 +46,7 @@ QFont arial(int pixels, Weight weight = Weight::Normal, Slant slant = Slant::Upr
 
 // The desktop's window text: no colour of the control's own, so it inherits the window's
 // palette and follows a change of the desktop palette.
-const QColor clWindowText;
+const QColor inheritedTextColor;
 
 // A width that holds the whole text: the advance, and the overhang of a slanted last letter.
 int textWidth(const QFont& font, const QString& text)
@@ -162,12 +162,13 @@ QIcon discIcon()
     return icon;
 }
 
-const QColor clBlack(0x00, 0x00, 0x00);
-const QColor clWhite(0xff, 0xff, 0xff);
-const QColor clYellow(0xff, 0xff, 0x00);
-const QColor clRed(0xff, 0x00, 0x00);
-const QColor clBlue(0x00, 0x00, 0xff);
-const QColor clPurple(0x80, 0x00, 0x80);
+// The fixed colours of the window's texts and list, named by what they colour.
+const QColor titleColor(0xff, 0xff, 0x00);
+const QColor titleShadowColor(0x00, 0x00, 0x00);
+const QColor editionColor(0xff, 0x00, 0x00);
+const QColor detailNameColor(0x80, 0x00, 0x80);
+const QColor folderCaptionColor(0x00, 0x00, 0xff);
+const QColor listColor(0xff, 0xff, 0xff);
 
 } // namespace
 
@@ -230,34 +231,36 @@ void MainWindow::buildBanner()
     const QString veltrana = QStringLiteral("Veltrana");
     const int titleWidth = textWidth(title, veltrana);
     // The black copy lies three pixels to the right, under the yellow one, as its shadow.
-    m_titleShadow = label(m_bannerPanel, "Label3", veltrana, title, clBlack, Fill::Transparent);
+    m_titleShadow =
+        label(m_bannerPanel, "Label3", veltrana, title, titleShadowColor, Fill::Transparent);
     m_titleShadow->setGeometry(101, -6, titleWidth, 55);
-    m_title = label(m_bannerPanel, "Label4", veltrana, title, clYellow, Fill::Transparent);
+    m_title = label(m_bannerPanel, "Label4", veltrana, title, titleColor, Fill::Transparent);
     m_title->setGeometry(98, -6, titleWidth, 55);
 
     const QFont bits = arial(27, Weight::Bold, Slant::Italic);
     const QString bitsText = QStringLiteral("32 Bit");
     const int bitsWidth = textWidth(bits, bitsText);
-    m_editionShadow = label(m_bannerPanel, "L32", bitsText, bits, clWindowText, Fill::Transparent);
+    m_editionShadow =
+        label(m_bannerPanel, "L32", bitsText, bits, inheritedTextColor, Fill::Transparent);
     m_editionShadow->setGeometry(456, 0, bitsWidth, 32);
-    m_edition = label(m_bannerPanel, "Label2", bitsText, bits, clRed, Fill::Transparent);
+    m_edition = label(m_bannerPanel, "Label2", bitsText, bits, editionColor, Fill::Transparent);
     m_edition->setGeometry(454, 0, bitsWidth, 32);
 }
 
 void MainWindow::buildDetailPanel()
 {
-    const QColor windowText = clWindowText;
+    const QColor windowText = inheritedTextColor;
 
     m_detailPanel = panel(this, "Panel3", QFrame::Raised);
     m_detailPanel->setGeometry(320, 49, 256, 315);
 
-    // Written by Table1AfterScroll as soon as the table opens.
+    // Written by showPlatformName as soon as the table opens.
     m_platformName = label(m_detailPanel, "SYSTEM", QStringLiteral("SYSTEM"),
                            arial(16, Weight::Bold), windowText, Fill::Opaque);
     m_platformName->setGeometry(8, 8, 89, 25);
 
     m_detailName = dataLabel(m_detailPanel, "TextNAME2", m_table, CatalogColumn::Name,
-                             arial(21, Weight::Bold), clPurple);
+                             arial(21, Weight::Bold), detailNameColor);
     m_detailName->setAlignment(Qt::AlignHCenter);
     m_detailName->setBackground(DataLabel::Background::Transparent);
     m_detailName->setGeometry(0, 32, 257, 25);
@@ -269,7 +272,8 @@ void MainWindow::buildDetailPanel()
 
     const QFont ausgabe = arial(16, Weight::Bold);
     const QString ausgabeText = tr("Ausgabe:");
-    m_folderCaption = label(m_detailPanel, "Label1", ausgabeText, ausgabe, clBlue, Fill::Opaque);
+    m_folderCaption =
+        label(m_detailPanel, "Label1", ausgabeText, ausgabe, folderCaptionColor, Fill::Opaque);
     m_folderCaption->setGeometry(8, 264, textWidth(ausgabe, ausgabeText), 19);
 
     m_folderName =
@@ -282,7 +286,7 @@ void MainWindow::buildDetailPanel()
 
 void MainWindow::buildBrowser()
 {
-    const QColor windowText = clWindowText;
+    const QColor windowText = inheritedTextColor;
 
     m_browserPanel = panel(this, "Panel5", QFrame::Raised);
     m_browserPanel->setGeometry(0, 49, 320, 315);
@@ -311,7 +315,7 @@ void MainWindow::buildBrowser()
 
     m_list = new CatalogList(m_categoryTabs);
     m_list->setObjectName(QStringLiteral("DBCtrlGrid1"));
-    m_list->setColor(clWhite);
+    m_list->setColor(listColor);
     // The selected row keeps following the desktop's tooltip colour (no colour of its own).
     display->addWidget(m_list, 1);
     display->activate();
@@ -331,27 +335,27 @@ void MainWindow::buildBrowser()
 void MainWindow::bindEvents()
 {
     // Handlers run guarded: an exception goes to the default exception box, not into Qt.
-    const auto filterChange = [this] { ExceptionBox::guard([this] { FilterChange(); }); };
-    connect(m_categoryTabs, &MultiRowTabControl::tabActivated, this, filterChange);
-    connect(m_dosBox, &QCheckBox::clicked, this, filterChange);
-    connect(m_windowsBox, &QCheckBox::clicked, this, filterChange);
-    connect(m_win95Box, &QCheckBox::clicked, this, filterChange);
+    const auto applyFilterGuarded = [this] { ExceptionBox::guard([this] { applyFilter(); }); };
+    connect(m_categoryTabs, &MultiRowTabControl::tabActivated, this, applyFilterGuarded);
+    connect(m_dosBox, &QCheckBox::clicked, this, applyFilterGuarded);
+    connect(m_windowsBox, &QCheckBox::clicked, this, applyFilterGuarded);
+    connect(m_win95Box, &QCheckBox::clicked, this, applyFilterGuarded);
     connect(m_searchButton, &QPushButton::clicked, this,
-            [this] { ExceptionBox::guard([this] { SuchenbClick(); }); });
+            [this] { ExceptionBox::guard([this] { showSearchDialog(); }); });
     connect(m_endButton, &QPushButton::clicked, this,
-            [this] { ExceptionBox::guard([this] { EndebClick(); }); });
+            [this] { ExceptionBox::guard([this] { requestEnd(); }); });
     connect(&m_table, &CatalogTable::afterScroll, this,
-            [this] { ExceptionBox::guard([this] { Table1AfterScroll(); }); });
+            [this] { ExceptionBox::guard([this] { showPlatformName(); }); });
 }
 
-void MainWindow::FormCreate()
+void MainWindow::openCatalog()
 {
     const CatalogStartup::Result result = CatalogStartup(m_environment).open(m_table);
     m_loadFailed = result.loadFailed;
     m_discContent.setDriveLetter(result.driveLetter);
 }
 
-void MainWindow::Table1AfterScroll()
+void MainWindow::showPlatformName()
 {
     QString name;
     try {
@@ -375,7 +379,7 @@ void MainWindow::Table1AfterScroll()
     m_platformName->setText(name);
 }
 
-void MainWindow::FilterChange()
+void MainWindow::applyFilter()
 {
     FilterState state;
     state.dosChecked = m_dosBox->isChecked();
@@ -385,13 +389,13 @@ void MainWindow::FilterChange()
     m_table.setFilter(buildFilterText(state));
 }
 
-void MainWindow::FormShow()
+void MainWindow::closeIfLoadFailed()
 {
     if (m_loadFailed)
         close();
 }
 
-void MainWindow::EndebClick()
+void MainWindow::requestEnd()
 {
     close();
 }
@@ -405,7 +409,7 @@ void MainWindow::showEvent(QShowEvent* event)
     }
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        ExceptionBox::guard([this] { FormShow(); });
+        ExceptionBox::guard([this] { closeIfLoadFailed(); });
 }
 
 void MainWindow::paintEvent(QPaintEvent* event)
@@ -490,10 +494,10 @@ void MainWindow::setSearchDialog(SearchDialog* dialog)
         disconnect(m_searchDialog, nullptr, this, nullptr);
     m_searchDialog = dialog;
     if (dialog)
-        connect(dialog, &SearchDialog::findRequested, this, &MainWindow::FindIt);
+        connect(dialog, &SearchDialog::findRequested, this, &MainWindow::find);
 }
 
-void MainWindow::SuchenbClick()
+void MainWindow::showSearchDialog()
 {
     if (!m_searchDialog)
         return;
@@ -503,7 +507,7 @@ void MainWindow::SuchenbClick()
     m_searchDialog->activateWindow();
 }
 
-void MainWindow::FindIt(const QString& text, FindOptions options)
+void MainWindow::find(const QString& text, FindOptions options)
 {
     CatalogTable::LocateOptions locateOptions;
     if (options.testFlag(FindOption::PartialKey))
@@ -523,7 +527,7 @@ void MainWindow::FindIt(const QString& text, FindOptions options)
         // set here.
         if (const std::optional<int> tab = tabOfCategory(m_category.asInteger()))
             m_categoryTabs->setCurrentIndex(*tab);
-        FilterChange();
+        applyFilter();
     });
 }
 
@@ -545,9 +549,9 @@ void MainWindow::buildDiscContentMenu()
             [this, handler] { ExceptionBox::guard([this, handler] { (this->*handler)(); }); },
             Qt::QueuedConnection);
     };
-    addItem("Bild", tr("&Bild anzeigen"), &MainWindow::BildClick);
-    addItem("Text", tr("&Text lesen"), &MainWindow::TextClick);
-    addItem("Installieren1", tr("&Installieren"), &MainWindow::Installieren1Click);
+    addItem("Bild", tr("&Bild anzeigen"), &MainWindow::showScreenshot);
+    addItem("Text", tr("&Text lesen"), &MainWindow::openDescription);
+    addItem("Installieren1", tr("&Installieren"), &MainWindow::startInstaller);
     // A greyed-out item says in its tool tip what is missing.
     m_entryMenu->setToolTipsVisible(true);
     connect(m_entryMenu, &QMenu::aboutToShow, this, &MainWindow::updateDiscContentMenu);
@@ -580,17 +584,17 @@ void MainWindow::updateDiscContentMenu()
     }
 }
 
-void MainWindow::BildClick()
+void MainWindow::showScreenshot()
 {
     m_discContent.showScreenshot();
 }
 
-void MainWindow::TextClick()
+void MainWindow::openDescription()
 {
     m_discContent.openDescription();
 }
 
-void MainWindow::Installieren1Click()
+void MainWindow::startInstaller()
 {
     m_discContent.startInstaller();
 }

@@ -22,12 +22,12 @@ class QPushButton;
 class SearchDialog;
 
 // The main window Form1: fixed 576 x 364 client area, minimise and close but no maximise.
-// The entry routine builds it, runs the single-instance hand-over and then FormCreate.
+// The entry routine builds it, runs the single-instance hand-over and then openCatalog.
 //
 // Across the top the banner; on the left the category tabs, the platform boxes and the list of
 // entries; on the right the selected entry's details with "Suchen" and "Ende". Every control
 // that shows catalog data is bound to Table1 and follows its current record by itself; only
-// the platform name is written by code (Table1AfterScroll). Table1 also serves as the data
+// the platform name is written by code (showPlatformName). Table1 also serves as the data
 // source of the bound controls.
 //
 // Every control keeps its old name as its objectName, which is how tests find it.
@@ -43,32 +43,37 @@ public:
     CatalogTable& table() { return m_table; }
     const CatalogTable& table() const { return m_table; }
 
-    // Set at the end of FormCreate: the first character of the disc's path.
+    // Set at the end of openCatalog: the first character of the disc's path.
     QString discDriveLetter() const { return m_discContent.driveLetter(); }
     bool loadFailed() const { return m_loadFailed; }
 
-    // The search dialog that "Suchen" brings up and whose requests FindIt answers; the entry
+    // The search dialog that "Suchen" brings up and whose requests find() answers; the entry
     // routine creates it as a dialog of this window and hands it over.
     SearchDialog* searchDialog() const;
     void setSearchDialog(SearchDialog* dialog);
-    // The picture window that BildClick fills and shows; the entry routine hands it in.
+    // The picture window that showScreenshot fills and shows; the entry routine hands it in.
     PictureWindow* pictureWindow() const { return m_discContent.pictureWindow(); }
     void setPictureWindow(PictureWindow* window) { m_discContent.setPictureWindow(window); }
 
 public Q_SLOTS:
-    void FormCreate();
-    void Table1AfterScroll();
-    void FilterChange();
-    void FormShow();
-    void EndebClick();
+    // Opens the disc's catalog, or asks what to do when it cannot be opened.
+    void openCatalog();
+    // Writes the current entry's platform, the one value no bound control shows.
+    void showPlatformName();
+    // Sets the filter of the selected tab and the ticked platform boxes on the table.
+    void applyFilter();
+    // Run on every showing: a window whose catalog failed to open closes at once.
+    void closeIfLoadFailed();
+    // "Ende": closing the window ends the program.
+    void requestEnd();
 
     // Search by name.
-    void SuchenbClick();
-    void FindIt(const QString& text, FindOptions options);
+    void showSearchDialog();
+    void find(const QString& text, FindOptions options);
     // Disc content, reached through the list's context menu.
-    void BildClick();
-    void TextClick();
-    void Installieren1Click();
+    void showScreenshot();
+    void openDescription();
+    void startInstaller();
 
 protected:
     void showEvent(QShowEvent* event) override;

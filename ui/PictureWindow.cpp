@@ -28,7 +28,7 @@ PictureWindow::PictureWindow(QWidget* parent)
     layout->addWidget(m_image);
     layout->activate();
 
-    connect(m_image, &ImageControl::clicked, this, &PictureWindow::BildfensterClick);
+    connect(m_image, &ImageControl::clicked, this, &PictureWindow::dismiss);
 }
 
 void PictureWindow::setPicture(const GifPicture& picture)
@@ -39,7 +39,7 @@ void PictureWindow::setPicture(const GifPicture& picture)
         m_image->setAnimatedPicture(picture.image(), picture.animation());
 }
 
-void PictureWindow::BildfensterClick()
+void PictureWindow::dismiss()
 {
     reject(); // the modal result "cancel"; the window is hidden, never destroyed
 }
@@ -63,7 +63,7 @@ void PictureWindow::keyPressEvent(QKeyEvent* event)
     // nothing else: Escape closes the window, as the click does. Not QDialog's handling
     // otherwise, so Enter presses no default button.
     if (event->matches(QKeySequence::Cancel)) {
-        BildfensterClick();
+        dismiss();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -24,7 +24,8 @@ public:
     bool isMarkedToCentre() const { return m_markedToCentre; }
 
 public Q_SLOTS:
-    void BildfensterClick();
+    // A click on the picture or Escape: hides the window with the result "cancel".
+    void dismiss();
 
 protected:
     void showEvent(QShowEvent* event) override;

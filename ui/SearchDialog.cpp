@@ -78,13 +78,13 @@ SearchDialog::SearchDialog(QWidget* mainWindow)
 
     // The search may meet an error of the table; it goes to the default exception box.
     connect(m_searchButton, &QPushButton::clicked, this,
-            [this] { ExceptionBox::guard([this] { sucheClick(); }); });
-    connect(m_cancelButton, &QPushButton::clicked, this, &SearchDialog::cancelClick);
+            [this] { ExceptionBox::guard([this] { requestFind(); }); });
+    connect(m_cancelButton, &QPushButton::clicked, this, &SearchDialog::cancel);
 }
 
-void SearchDialog::sucheClick()
+void SearchDialog::requestFind()
 {
-    // Each box states the opposite of what FindIt is asked: "Als Wort" is a whole-name match,
+    // Each box states the opposite of what the search is asked: "Als Wort" is a whole-name match,
     // "Groß-/Kleinschreibung" makes letter case count, "Filter verwenden" keeps to the view.
     FindOptions options;
     if (!m_wholeWord->isChecked())
@@ -96,12 +96,12 @@ void SearchDialog::sucheClick()
     Q_EMIT findRequested(m_text->text(), options);
 }
 
-void SearchDialog::cancelClick()
+void SearchDialog::cancel()
 {
     hide();
 }
 
-void SearchDialog::FormShow()
+void SearchDialog::selectSearchText()
 {
     // Typing replaces the last search text.
     m_text->setFocus(Qt::OtherFocusReason);
@@ -120,7 +120,7 @@ void SearchDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // Only on becoming visible: bringing a shown dialog to the front leaves the text alone.
     if (!event->spontaneous())
-        FormShow();
+        selectSearchText();
 }
 
 void SearchDialog::keyPressEvent(QKeyEvent* event)

@@ -25,9 +25,12 @@ Q_SIGNALS:
     void findRequested(const QString& text, FindOptions options);
 
 public Q_SLOTS:
-    void sucheClick();
-    void cancelClick();
-    void FormShow();
+    // "Suchen": asks for the search by findRequested.
+    void requestFind();
+    // "Abbrechen" and Escape: hides the dialog, which keeps its text and boxes.
+    void cancel();
+    // Run on every showing: the text gets the focus, selected, so typing replaces it.
+    void selectSearchText();
 
 protected:
     void showEvent(QShowEvent* event) override;

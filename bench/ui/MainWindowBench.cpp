@@ -67,7 +67,7 @@ std::unique_ptr<MainWindow> openWindow()
     static CurrentDirectory currentDirectory;
     auto form = std::make_unique<MainWindow>(Environment::ofExecutable(
         catalogDirectory() + QStringLiteral("/veltrana"), starter, currentDirectory));
-    form->FormCreate();
+    form->openCatalog();
     if (form->loadFailed())
         throw std::runtime_error("the benchmark catalog does not open");
     // The records the window leaves to a thread at start-up are in before anything is timed.
@@ -152,7 +152,7 @@ void searchFromDialog(benchmark::State& state, const QString& text, Scope scope)
     auto form = openWindow();
     auto* suchen = new SearchDialog(form.get()); // a child of the main window
     form->setSearchDialog(suchen);
-    form->SuchenbClick();
+    form->showSearchDialog();
     QApplication::processEvents();
     control<QLineEdit>(*suchen, "Suchtext")->setText(text);
     control<QCheckBox>(*suchen, "UseFilter")->setChecked(scope == Scope::View);

@@ -39,7 +39,7 @@ MainWindowFixture::MainWindowFixture(const QList<CatalogEntry>& entries,
     disc.writeCatalog(entries);
     CurrentDirectory& cd = otherCurrentDirectory ? *otherCurrentDirectory : currentDirectory;
     form = std::make_unique<MainWindow>(disc.environment(starter, cd));
-    form->FormCreate();
+    form->openCatalog();
     QVERIFY(!form->loadFailed());
     suchen = new SearchDialog(form.get());
     form->setSearchDialog(suchen);

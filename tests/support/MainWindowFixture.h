@@ -39,7 +39,7 @@ public:
 };
 
 // The main window on a disc of its own holding the given catalog, built and opened as start-up
-// builds it: FormCreate has run, the search dialog (a dialog of the main window) and the
+// builds it: openCatalog has run, the search dialog (a dialog of the main window) and the
 // picture window are handed in, programs are recorded instead of started, and the current
 // directory can be replaced by one that fails. The window is shown unless told otherwise; the
 // process's current directory is put back when the fixture goes.

@@ -119,10 +119,10 @@ struct DiscWindow : MainWindowFixture
         const DescriptionWindow* window = descriptionWindow();
         return window ? window->windowTitle() + u'|' + window->text() : QString();
     }
-    QString bildClickError()
+    QString screenshotError()
     {
         try {
-            form->BildClick();
+            form->showScreenshot();
         } catch (const std::exception& e) {
             return onDisc({QString::fromUtf8(e.what())}).constFirst();
         }
@@ -148,11 +148,11 @@ private Q_SLOTS:
     void initTestCase();
     void placement_data();
     void placement();
-    void bildClickFailuresLeaveTheWindow_data();
-    void bildClickFailuresLeaveTheWindow();
+    void screenshotFailuresLeaveTheWindow_data();
+    void screenshotFailuresLeaveTheWindow();
     void pictureWindowIsModal();
-    void textClick_data();
-    void textClick();
+    void descriptionFileIsChosen_data();
+    void descriptionFileIsChosen();
     void descriptionIsDecoded_data();
     void descriptionIsDecoded();
     void longLinesAreBroken_data();
@@ -161,10 +161,10 @@ private Q_SLOTS:
     void openerWithoutHandler();
     void descriptionWindow();
     void escapeClosesTheFindLineFirst();
-    void textClickWithoutTextsFolder_data();
-    void textClickWithoutTextsFolder();
-    void installieren_data();
-    void installieren();
+    void descriptionWithoutTextsFolder_data();
+    void descriptionWithoutTextsFolder();
+    void installerStarts_data();
+    void installerStarts();
     void linksOutOfTheDiscReadAsMissing();
     void menuItems_data();
     void menuItems();
@@ -215,7 +215,7 @@ void DiscContentTest::placement()
     QList<quint32> colours = {0xff0000, 0x0000ff};
     for (int i = 0; i < pictures.size(); ++i) {
         disc.addScreenshot(QStringLiteral("ABC"), pictures.at(i), colours.at(i % 2));
-        disc.form->BildClick(); // returns once the watch has clicked the picture
+        disc.form->showScreenshot(); // returns once the watch has clicked the picture
         QCOMPARE(control<ImageControl>(*disc.bildanzeige, "Bildfenster")->picture().pixel(0, 0) &
                      0xffffff,
                  colours.at(i % 2));
@@ -224,7 +224,7 @@ void DiscContentTest::placement()
     QVERIFY(!disc.bildanzeige->isVisible());
 }
 
-void DiscContentTest::bildClickFailuresLeaveTheWindow_data()
+void DiscContentTest::screenshotFailuresLeaveTheWindow_data()
 {
     QTest::addColumn<QString>("verz");
     QTest::addColumn<QByteArray>("content"); // null: no file
@@ -243,7 +243,7 @@ void DiscContentTest::bildClickFailuresLeaveTheWindow_data()
 
 // A failed load changes nothing of the window: not its picture, size or place, and it stays
 // hidden.
-void DiscContentTest::bildClickFailuresLeaveTheWindow()
+void DiscContentTest::screenshotFailuresLeaveTheWindow()
 {
     QFETCH(QString, verz);
     QFETCH(QByteArray, content);
@@ -256,13 +256,13 @@ void DiscContentTest::bildClickFailuresLeaveTheWindow()
         disc.add(QStringLiteral("share/Screens/") + verz + QStringLiteral(".gif"), content);
     {
         ModalWatch watch;
-        disc.form->BildClick();
+        disc.form->showScreenshot();
         QCOMPARE(watch.seen, QStringList{"Bildanzeige 320x200 at 240,200"});
     }
 
     disc.select(1);
     ModalWatch watch;
-    QCOMPARE(disc.bildClickError(), message);
+    QCOMPARE(disc.screenshotError(), message);
 
     PictureWindow& window = *disc.bildanzeige;
     if (message.isEmpty()) {
@@ -279,7 +279,7 @@ void DiscContentTest::bildClickFailuresLeaveTheWindow()
 }
 
 // While the picture is shown the other windows take no input; a click on the picture closes
-// it, BildClick returns, and the main window takes input again.
+// it, showScreenshot returns, and the main window takes input again.
 void DiscContentTest::pictureWindowIsModal()
 {
     DiscWindow disc({entry(QStringLiteral("Alpha"), QStringLiteral("ABC"))});
@@ -291,7 +291,7 @@ void DiscContentTest::pictureWindowIsModal()
                           {}, QPoint(320, 240));
     });
 
-    disc.form->BildClick();
+    disc.form->showScreenshot();
 
     QCOMPARE(modalWhileShown, disc.bildanzeige.get());
     QVERIFY(!disc.bildanzeige->isVisible());
@@ -299,7 +299,7 @@ void DiscContentTest::pictureWindowIsModal()
     QVERIFY(disc.form->isEnabled());
 }
 
-void DiscContentTest::textClick_data()
+void DiscContentTest::descriptionFileIsChosen_data()
 {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("verz");
@@ -335,7 +335,7 @@ void DiscContentTest::textClick_data()
                           << QStringList() << none << "share/Texte";
 }
 
-void DiscContentTest::textClick()
+void DiscContentTest::descriptionFileIsChosen()
 {
     QFETCH(QStringList, files);
     QFETCH(QString, verz);
@@ -347,7 +347,7 @@ void DiscContentTest::textClick()
     for (const QString& file : std::as_const(files))
         disc.add(file);
 
-    disc.form->TextClick();
+    disc.form->openDescription();
 
     QCOMPARE(disc.started(), started);
     QCOMPARE(disc.shownDescription(), shown);
@@ -376,7 +376,7 @@ void DiscContentTest::descriptionIsDecoded()
     DiscWindow disc({entry(QStringLiteral("Mühle"), QStringLiteral("MUEHLE"))});
     disc.add(QStringLiteral("share/Texte/MUEHLE.txt"), bytes);
 
-    disc.form->TextClick();
+    disc.form->openDescription();
 
     QCOMPARE(disc.shownDescription(), QStringLiteral("Mühle|") + shown);
 }
@@ -403,7 +403,7 @@ void DiscContentTest::longLinesAreBroken()
     DiscWindow disc({entry(QStringLiteral("Alpha"), QStringLiteral("ABC"))});
     disc.add(QStringLiteral("share/Texte/ABC.txt"), bytes);
 
-    disc.form->TextClick();
+    disc.form->openDescription();
 
     const DescriptionWindow* window = disc.descriptionWindow();
     QVERIFY(window);
@@ -429,7 +429,7 @@ void DiscContentTest::descriptionTooLarge()
     QVERIFY(sparse.resize(DiscContent::maximumDescriptionSize + 1));
 
     try {
-        disc.form->TextClick();
+        disc.form->openDescription();
         QFAIL("no error");
     } catch (const FileOpenError& e) {
         QCOMPARE(disc.onDisc({QString::fromUtf8(e.what())}).constFirst(),
@@ -450,10 +450,10 @@ void DiscContentTest::openerWithoutHandler()
     disc.starter.openerExitCode = 3;
     ModalWatch watch;
 
-    disc.form->TextClick();
+    disc.form->openDescription();
     QTest::mouseClick(control<QPushButton>(*disc.descriptionWindow(), "Oeffnen"), Qt::LeftButton);
     disc.select(1);
-    disc.form->TextClick();
+    disc.form->openDescription();
 
     QCOMPARE(disc.started(),
              (QStringList{"open <disc>/share/Texte/ABC.txt", "open <disc>/share/Texte/BETA.hlp"}));
@@ -473,7 +473,7 @@ void DiscContentTest::descriptionWindow()
     const QString text =
         QStringLiteral("Erste Zeile\nZweite Zeile mit Wort\nDritte Zeile mit Wort\n");
 
-    disc.form->TextClick();
+    disc.form->openDescription();
 
     DescriptionWindow* window = disc.descriptionWindow();
     QVERIFY(window);
@@ -580,7 +580,7 @@ void DiscContentTest::escapeClosesTheFindLineFirst()
     QTRY_VERIFY(!window);
 }
 
-void DiscContentTest::textClickWithoutTextsFolder_data()
+void DiscContentTest::descriptionWithoutTextsFolder_data()
 {
     QTest::addColumn<QString>("made"); // what there is of the texts folder's path
     QTest::addColumn<int>("code");
@@ -591,7 +591,7 @@ void DiscContentTest::textClickWithoutTextsFolder_data()
     QTest::newRow("Texte is a file") << "share/Texte" << 267 << "E/A-Fehler 267";
 }
 
-void DiscContentTest::textClickWithoutTextsFolder()
+void DiscContentTest::descriptionWithoutTextsFolder()
 {
     QFETCH(QString, made);
     QFETCH(int, code);
@@ -602,7 +602,7 @@ void DiscContentTest::textClickWithoutTextsFolder()
         disc.add(made);
 
     try {
-        disc.form->TextClick();
+        disc.form->openDescription();
         QFAIL("no error");
     } catch (const InOutError& e) {
         QCOMPARE(int(e.code()), code);
@@ -612,7 +612,7 @@ void DiscContentTest::textClickWithoutTextsFolder()
     QCOMPARE(disc.currentFolder(), QStringLiteral("-"));
 }
 
-void DiscContentTest::installieren_data()
+void DiscContentTest::installerStarts_data()
 {
     QTest::addColumn<int>("system");
     QTest::addColumn<QStringList>("files");
@@ -705,7 +705,7 @@ void DiscContentTest::installieren_data()
 
 // What is started for an entry's installer, with which arguments and environment, in which
 // folder, and what DOSBox is told to do.
-void DiscContentTest::installieren()
+void DiscContentTest::installerStarts()
 {
     QFETCH(int, system);
     QFETCH(QStringList, files);
@@ -727,7 +727,7 @@ void DiscContentTest::installieren()
         wine_fixture::makeReadyPrefix(disc.disc.data.filePath(QStringLiteral("veltrana/wine"))));
     ModalWatch watch;
 
-    disc.form->Installieren1Click(); // returns normally, also after the message
+    disc.form->startInstaller(); // returns normally, also after the message
 
     QCOMPARE(disc.started(), started);
     QCOMPARE(disc.currentFolder(), folder);
@@ -770,15 +770,15 @@ void DiscContentTest::linksOutOfTheDiscReadAsMissing()
                         disc.disc.dir.filePath(QStringLiteral("PROGS/D/run"))));
     ModalWatch watch;
 
-    QCOMPARE(disc.bildClickError(),
+    QCOMPARE(disc.screenshotError(),
              QStringLiteral("Datei <disc>/share/Screens/OUT.gif kann nicht geöffnet werden"));
     try {
-        disc.form->TextClick();
+        disc.form->openDescription();
         QFAIL("no error");
     } catch (const InOutError& e) {
         QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Datei nicht gefunden"));
     }
-    disc.form->Installieren1Click();
+    disc.form->startInstaller();
 
     QCOMPARE(disc.started(), QStringList());
     QCOMPARE(disc.currentFolder(), QStringLiteral("PROGS/D"));
@@ -973,7 +973,7 @@ void DiscContentTest::noMenuWithoutEntry()
     disc.select(1);
     disc.find<MultiRowTabControl>("TabControl1")
         ->setCurrentIndex(tab); // emits nothing: as a user's change would
-    disc.form->FilterChange();
+    disc.form->applyFilter();
     const int position = disc.form->table().position();
 
     disc.rightClick(row);

@@ -282,7 +282,7 @@ void MainWindowTest::windowProperties()
 
 void MainWindowTest::initialStateRaisesNoEvent()
 {
-    // Built by hand: the fixture runs FormCreate before anything could watch it.
+    // Built by hand: the fixture runs openCatalog before anything could watch it.
     FakeDisc disc;
     disc.writeCatalog(numbered(3));
     RecordingStarter starter;
@@ -292,7 +292,7 @@ void MainWindowTest::initialStateRaisesNoEvent()
     QSignalSpy reset(&form.table(), &CatalogTable::viewReset);
     QCOMPARE(control<QLabel>(form, "SYSTEM")->text(),
              QStringLiteral("SYSTEM")); // until the table opens
-    form.FormCreate();
+    form.openCatalog();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // Opening alone moved the table: no filter was set from the controls' initial state.

@@ -75,7 +75,7 @@ int reportPlaces(int argc, char** argv)
     CurrentDirectory currentDirectory;
     MainWindow form(Environment::ofExecutable(disc.filePath(QStringLiteral("veltrana")), starter,
                                               currentDirectory));
-    form.FormCreate();
+    form.openCatalog();
     auto* suchen = new SearchDialog(&form);
     form.setSearchDialog(suchen);
     PictureWindow bildanzeige;
@@ -84,7 +84,7 @@ int reportPlaces(int argc, char** argv)
     QTextStream out(stdout);
     form.show();
     out << "Form1 " << place(form.pos()) << '\n';
-    form.SuchenbClick();
+    form.showSearchDialog();
     out << "Suchen " << place(suchen->pos()) << '\n';
     const auto showScreenshot = [&](int position) {
         form.table().first();
@@ -94,7 +94,7 @@ int reportPlaces(int argc, char** argv)
             QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("Bildfenster")),
                               Qt::LeftButton);
         });
-        form.BildClick();
+        form.showScreenshot();
     };
     showScreenshot(0);
     showScreenshot(0);

@@ -143,8 +143,8 @@ private Q_SLOTS:
     void placeKeptAfterAMove();
     void suchenWhileShownOnlyRaises();
 
-    void findIt_data();
-    void findIt();
+    void searchSelectsTheEntry_data();
+    void searchSelectsTheEntry();
     void errorDuringSearch_data();
     void errorDuringSearch();
 };
@@ -460,7 +460,7 @@ const Options wholeCatalogCase{false, true, false};
 
 Q_DECLARE_METATYPE(Options)
 
-void SearchDialogTest::findIt_data()
+void SearchDialogTest::searchSelectsTheEntry_data()
 {
     QTest::addColumn<Options>("options");
     QTest::addColumn<int>("startTab");
@@ -494,7 +494,7 @@ void SearchDialogTest::findIt_data()
     // clang-format on
 }
 
-void SearchDialogTest::findIt()
+void SearchDialogTest::searchSelectsTheEntry()
 {
     QFETCH(Options, options);
     QFETCH(int, startTab);
