@@ -40,7 +40,7 @@ ExecutableHeader::Format portableFormat(const QByteArray& bytes, quint32 at)
     const quint64 magicAt = quint64(at) + 24;
     if (!holds(bytes, magicAt, 2))
         return ExecutableHeader::Format::Unknown;
-    switch (little16(bytes, magicAt)) {
+    switch (little16(bytes, qsizetype(magicAt))) {
     case 0x10b:
         return ExecutableHeader::Format::Windows32;
     case 0x20b:

@@ -199,7 +199,7 @@ void BM_OpenToFirstFullView(benchmark::State& state)
     for (auto _ : state) {
         auto form = std::make_unique<MainWindow>(
             Environment::ofExecutable(executable, starter, currentDirectory));
-        form->FormCreate();
+        form->openCatalog();
         if (form->loadFailed())
             throw std::runtime_error("the benchmark catalog does not open");
         form->show();
