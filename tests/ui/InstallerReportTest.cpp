@@ -52,6 +52,16 @@ private:
 
 namespace {
 
+// A stand-in program at `path` that runs `script`.
+void writeScript(const QString& path, const QByteArray& script)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + script);
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+}
+
 // A disc with one entry, its catalog open, and the entry's disc operations.
 struct OneEntryDisc
 {
@@ -65,6 +75,15 @@ struct OneEntryDisc
         return *content;
     }
     QString prefix() const { return disc.data.filePath(QStringLiteral("veltrana/wine")); }
+    // A Windows entry whose wineboot is a stand-in running `script`.
+    void addWindowsInstallerAndWineboot(const QByteArray& script)
+    {
+        disc.add(QStringLiteral("PROGS/ABC/SETUP.EXE"), wine_fixture::program(Kind::Windows64));
+        const QString wineboot = disc.data.filePath(QStringLiteral("wineboot"));
+        writeScript(wineboot, script);
+        starter.installed << QStringLiteral("wineboot");
+        starter.paths.insert(QStringLiteral("wineboot"), wineboot);
+    }
 
     FakeDisc disc;
     RecordingStarter starter;
@@ -130,16 +149,6 @@ struct ImageDiscForWine
     CatalogTable table;
     std::unique_ptr<DiscContent> content;
 };
-
-// A stand-in for wineboot, at `path`, running `script`.
-void writeScript(const QString& path, const QByteArray& script)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\n" + script);
-    file.close();
-    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
-}
 
 } // namespace
 
@@ -284,14 +293,10 @@ void InstallerReportTest::thirtyTwoBitProgramWithoutItsWine()
 void InstallerReportTest::wineSetupFailureShowsWinesLastLines()
 {
     OneEntryDisc disc(installerEntry(3, QStringLiteral("\\PROGS\\ABC\\SETUP.EXE")));
-    disc.disc.add(QStringLiteral("PROGS/ABC/SETUP.EXE"), wine_fixture::program(Kind::Windows64));
-    const QString wineboot = disc.disc.data.filePath(QStringLiteral("wineboot"));
-    writeScript(wineboot,
-                "mkdir -p \"$WINEPREFIX/drive_c\"\n"
-                "echo \"wine: failed to create C:\\\\windows\\\\system32 (error=3)\" >&2\n"
-                "exit 1\n");
-    disc.starter.installed << QStringLiteral("wineboot");
-    disc.starter.paths.insert(QStringLiteral("wineboot"), wineboot);
+    disc.addWindowsInstallerAndWineboot(
+        "mkdir -p \"$WINEPREFIX/drive_c\"\n"
+        "echo \"wine: failed to create C:\\\\windows\\\\system32 (error=3)\" >&2\n"
+        "exit 1\n");
     ModalWatch watch;
     disc.open().startInstaller();
     QVERIFY(disc.starter.starts.isEmpty());
@@ -306,16 +311,13 @@ void InstallerReportTest::wineSetupFailureShowsWinesLastLines()
 void InstallerReportTest::wineSetupThenInstaller()
 {
     OneEntryDisc disc(installerEntry(3, QStringLiteral("\\PROGS\\ABC\\SETUP.EXE")));
-    disc.disc.add(QStringLiteral("PROGS/ABC/SETUP.EXE"), wine_fixture::program(Kind::Windows64));
-    const QString wineboot = disc.disc.data.filePath(QStringLiteral("wineboot"));
     // It ends when the test has seen the wait window.
-    writeScript(wineboot, "test -e \"$WINEPREFIX/dosdevices/d:\" && exit 7\n"
-                          "for i in $(seq 600); do test -e \"$WINEPREFIX.seen\" && break; "
-                          "sleep 0.05; done\n"
-                          "mkdir -p \"$WINEPREFIX/drive_c/windows/system32\"\n"
-                          "echo disable > \"$WINEPREFIX/.update-timestamp\"\n");
-    disc.starter.installed << QStringLiteral("wineboot");
-    disc.starter.paths.insert(QStringLiteral("wineboot"), wineboot);
+    disc.addWindowsInstallerAndWineboot(
+        "test -e \"$WINEPREFIX/dosdevices/d:\" && exit 7\n"
+        "for i in $(seq 600); do test -e \"$WINEPREFIX.seen\" && break; "
+        "sleep 0.05; done\n"
+        "mkdir -p \"$WINEPREFIX/drive_c/windows/system32\"\n"
+        "echo disable > \"$WINEPREFIX/.update-timestamp\"\n");
     QString waitText;
     bool cancellable = false;
     onNextModal([&](QWidget* window) {
