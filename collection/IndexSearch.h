@@ -1,0 +1,47 @@
+#pragma once
+
+#include "collection/SearchHit.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <functional>
+#include <vector>
+
+class CollectionIndex;
+class SqliteStatement;
+
+// Finds entries of a collection's index by a text that NAME, AUTOR or BESCHR contains,
+// ignoring letter case, accents and the spelling of umlauts (see SearchText). A text of one
+// or two letters finds the names that begin with it instead: every name contains some letter.
+// Hits come ordered by folded name, then name, disc and record, the same for every call.
+class IndexSearch
+{
+public:
+    // Whether an entry of these SYSTEM, TYP and TOP values is wanted; empty: every entry.
+    using Filter = std::function<bool(int platform, int category, bool top)>;
+
+    IndexSearch(CollectionIndex& index, QStringView text, const Filter& filter = {});
+
+    // The first `limit` hits.
+    std::vector<SearchHit> firstHits(int limit) const;
+    // Every hit's count; slower on a text that many entries hold.
+    std::int64_t count() const;
+
+    static constexpr int shortestContained = 3;
+
+private:
+    enum class Visit { Continue, Stop };
+    // Calls `visit` for each hit in row order (nearly name order: see NameOrderKey), with its
+    // row number.
+    void forEachHit(const std::function<Visit(std::int64_t row, const QString& search,
+                                              SqliteStatement& columns)>& visit) const;
+    bool contains(const QString& search) const;
+    bool beginsWith(const QString& search) const;
+
+    CollectionIndex& m_index;
+    QStringList m_forms;
+    Filter m_filter;
+    bool m_byPrefix = false;
+};

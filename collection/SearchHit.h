@@ -1,0 +1,12 @@
+#pragma once
+
+#include "collection/IndexedEntry.h"
+
+#include <QString>
+
+// An entry found by a search, with the disc that holds it.
+struct SearchHit
+{
+    QString discPath;
+    IndexedEntry entry; // without its description, which the index does not keep as typed
+};

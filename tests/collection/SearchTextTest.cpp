@@ -1,0 +1,99 @@
+#include "collection/SearchText.h"
+
+#include "collection/NameOrderKey.h"
+#include "tests/collection/RowName.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FoldCase
+{
+    const char* name;
+    const char* text; // UTF-8
+    const char* folded;
+};
+
+class Folding : public testing::TestWithParam<FoldCase>
+{};
+
+TEST_P(Folding, GivesTheSearchedForm)
+{
+    EXPECT_EQ(SearchText::folded(QString::fromUtf8(GetParam().text)),
+              QString::fromUtf8(GetParam().folded));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Folding,
+    testing::Values(FoldCase{"Umlauts", "Größe Übel Ärger", "grosse ubel arger"},
+                    FoldCase{"SharpS", "Straße STRAẞE", "strasse strasse"},
+                    FoldCase{"Accents", "Crème Brûlée à la Ñandú", "creme brulee a la nandu"},
+                    FoldCase{"Ligatures", "Æsop Œuvre Øresund Łódź", "aesop oeuvre oresund lodz"},
+                    FoldCase{"WhiteSpace", "Text\t \r\nMeister", "text meister"},
+                    FoldCase{"Decomposed", "Mu\xcc\x88ller", "muller"},
+                    FoldCase{"OutsideLatin", "Ελλάδα 🙂", "ελλαδα 🙂"}),
+    rowName<FoldCase>);
+
+struct FormsCase
+{
+    const char* name;
+    const char* query;
+    QStringList forms;
+};
+
+class QueryForms : public testing::TestWithParam<FormsCase>
+{};
+
+TEST_P(QueryForms, TriesBothSpellingsOfUmlauts)
+{
+    EXPECT_EQ(SearchText::queryForms(QString::fromUtf8(GetParam().query)), GetParam().forms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, QueryForms,
+    testing::Values(
+        FormsCase{"Plain", "Textmeister", {"textmeister"}},
+        FormsCase{"Umlaut", "Müller", {"muller", "mueller"}},
+        FormsCase{"Transcribed", "MUELLER", {"mueller", "muller"}},
+        FormsCase{"SharpS", "Straße", {"strasse"}},
+        FormsCase{"Two",
+                  "Größenänderung",
+                  {"grossenanderung", "groessenanderung", "grossenaenderung", "groessenaenderung"}},
+        // Beyond eight forms only the first places are tried both ways.
+        FormsCase{"Many",
+                  "ääää",
+                  {"aaaa", "aeaaa", "aaeaa", "aeaeaa", "aaaea", "aeaaea", "aaeaea", "aeaeaea"}}),
+    rowName<FormsCase>);
+
+TEST(NameOrderKey, NeverDecreasesAlongSortedNames)
+{
+    // Neighbours that differ at letters of a shared code, past the key's letters, or only in
+    // length.
+    QStringList names{"",    " ",   "!b", "#a", "0",       "9z",       "a",        "a b",
+                      "a!z", "a#b", "a0", "ab", "abcdefg", "abcdefga", "abcdefgz", "abcdefh",
+                      "a{",  "z",   "zz", "é",  "ü",       "€"};
+    names.sort();
+    for (qsizetype i = 1; i < names.size(); ++i)
+        EXPECT_LE(NameOrderKey::bucket(names.at(i - 1)), NameOrderKey::bucket(names.at(i)))
+            << names.at(i - 1).toStdString() << " / " << names.at(i).toStdString();
+}
+
+TEST(NameOrderKey, PrefixBucketsHoldEveryNameWithThePrefix)
+{
+    const QStringList names{"a", "ab", "abc", "abcdefghij", "ab!x", "ab#y", "b", "aa"};
+    for (const QString& prefix : {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("ab!"),
+                                  QStringLiteral("abcdefghi"), QString()}) {
+        const auto [first, last] = NameOrderKey::prefixBuckets(prefix);
+        for (const QString& name : names) {
+            if (!name.startsWith(prefix))
+                continue;
+            const std::int64_t bucket = NameOrderKey::bucket(name);
+            EXPECT_TRUE(bucket >= first && bucket <= last)
+                << prefix.toStdString() << " " << name.toStdString();
+        }
+    }
+}
+
+} // namespace
