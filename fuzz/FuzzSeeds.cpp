@@ -2,11 +2,11 @@
 // writers, so that fuzzing starts from files and texts the program really meets.
 #include "catalog/CodePage.h"
 #include "catalog/FilterBuilder.h"
-#include "dbasewriter/CatalogFixture.h"
-#include "dbasewriter/DbfWriter.h"
-#include "doswriter/DosInstallerWriter.h"
-#include "gifwriter/GifWriter.h"
-#include "imagewriter/RawImageWriter.h"
+#include "generators/dbasewriter/CatalogFixture.h"
+#include "generators/dbasewriter/DbfWriter.h"
+#include "generators/doswriter/DosInstallerWriter.h"
+#include "generators/gifwriter/GifWriter.h"
+#include "generators/imagewriter/RawImageWriter.h"
 
 #include <QDir>
 #include <QFile>

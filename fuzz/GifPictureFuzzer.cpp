@@ -4,7 +4,7 @@
 // fuzz/CMakeLists.txt): a picture the limit lets through never holds the window for long. A
 // refused input ends in the one error the window shows.
 #include "fuzz/FuzzCheck.h"
-#include "gifwriter/GifWriter.h"
+#include "generators/gifwriter/GifWriter.h"
 #include "picture/GifFile.h"
 #include "ui/GifPicture.h"
 #include "ui/InvalidGraphicError.h"

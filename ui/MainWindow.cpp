@@ -4,9 +4,11 @@
 #include "catalog/FilterBuilder.h"
 #include "catalog/WholeCatalogSearch.h"
 #include "ui/ApplicationShell.h"
+#include "ui/ButtonFaceBackground.h"
 #include "ui/CatalogStartup.h"
 #include "ui/ExceptionBox.h"
-#include "ui/ScreenCentring.h"
+#include "ui/FirstShowCentring.h"
+#include "ui/PlacedControl.h"
 #include "ui/SearchDialog.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/DataLabel.h"
@@ -14,7 +16,6 @@
 #include "ui/widgets/RowPanel.h"
 #include "ui/widgets/SixteenColourBitmap.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
@@ -104,24 +105,6 @@ DataLabel* dataLabel(QWidget* parent, const char* name, CatalogTable& table, Cat
     return label;
 }
 
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, const QRect& box)
-{
-    auto* check = new QCheckBox(caption, parent);
-    check->setObjectName(QLatin1String(name));
-    check->setGeometry(box);
-    check->setChecked(true); // stored state: loading it raises no click
-    return check;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& box)
-{
-    auto* push = new QPushButton(caption, parent);
-    push->setObjectName(QLatin1String(name));
-    push->setGeometry(box);
-    push->setAutoDefault(false);
-    return push;
-}
-
 // The pictures exist for device pixel ratios 1 and 2; a screen of a higher ratio than 1 gets
 // the larger one, which is drawn to size rather than enlarged.
 bool sharpPictures(qreal devicePixelRatio)
@@ -186,8 +169,9 @@ MainWindow::MainWindow(const Environment& environment, QWidget* parent)
     setFixedSize(576, 364);
 
     // The window colour is the desktop's button face.
-    followDesktopColors();
-    setAutoFillBackground(true);
+    new ButtonFaceBackground(*this);
+    // Centred on the primary screen when first shown.
+    new FirstShowCentring(*this, ScreenCentring::Overhang::BothEdges);
     // The window font is what tabs, check boxes and buttons use. It is Arial (Liberation Sans)
     // rather than the desktop's sans serif: with DejaVu Sans at 11 px the five compact tabs
     // need two rows in the 318 px tab control, which pushes the list down and shrinks its rows.
@@ -280,8 +264,12 @@ void MainWindow::buildDetailPanel()
         dataLabel(m_detailPanel, "TextDATUM", m_table, CatalogColumn::Verz, arial(16), windowText);
     m_folderName->setGeometry(8, 288, 121, 25);
 
-    m_searchButton = button(m_detailPanel, "Suchenb", tr("Suchen"), QRect(127, 270, 57, 38));
-    m_endButton = button(m_detailPanel, "Endeb", tr("Ende"), QRect(191, 270, 57, 38));
+    m_searchButton =
+        PlacedControl::pushButton(m_detailPanel, "Suchenb", tr("Suchen"), QRect(127, 270, 57, 38),
+                                  PlacedControl::AutoDefault::Off);
+    m_endButton =
+        PlacedControl::pushButton(m_detailPanel, "Endeb", tr("Ende"), QRect(191, 270, 57, 38),
+                                  PlacedControl::AutoDefault::Off);
 }
 
 void MainWindow::buildBrowser()
@@ -306,11 +294,12 @@ void MainWindow::buildBrowser()
 
     m_platformStrip = panel(m_categoryTabs, "Panel1", QFrame::Plain);
     m_platformStrip->setFixedHeight(33);
-    m_dosBox = checkBox(m_platformStrip, "CB_DOS", QStringLiteral("DOS"), QRect(16, 8, 73, 17));
-    m_windowsBox =
-        checkBox(m_platformStrip, "CB_WIN", QStringLiteral("Windows"), QRect(116, 8, 73, 17));
-    m_win95Box =
-        checkBox(m_platformStrip, "CB_WIN95", QStringLiteral("Win 95/98"), QRect(216, 8, 73, 17));
+    m_dosBox = PlacedControl::checkBox(m_platformStrip, "CB_DOS", QStringLiteral("DOS"),
+                                       QRect(16, 8, 73, 17), Qt::Checked);
+    m_windowsBox = PlacedControl::checkBox(m_platformStrip, "CB_WIN", QStringLiteral("Windows"),
+                                           QRect(116, 8, 73, 17), Qt::Checked);
+    m_win95Box = PlacedControl::checkBox(m_platformStrip, "CB_WIN95", QStringLiteral("Win 95/98"),
+                                         QRect(216, 8, 73, 17), Qt::Checked);
     display->addWidget(m_platformStrip);
 
     m_list = new CatalogList(m_categoryTabs);
@@ -402,11 +391,6 @@ void MainWindow::requestEnd()
 
 void MainWindow::showEvent(QShowEvent* event)
 {
-    if (!m_placed && !event->spontaneous()) {
-        // Centred on the primary screen when first shown.
-        m_placed = true;
-        ScreenCentring::centre(*this, ScreenCentring::Overhang::BothEdges);
-    }
     QWidget::showEvent(event);
     if (!event->spontaneous())
         ExceptionBox::guard([this] { closeIfLoadFailed(); });
@@ -422,24 +406,6 @@ void MainWindow::paintEvent(QPaintEvent* event)
         QMetaObject::invokeMethod(
             this, [this] { m_table.startReadingRecords(); }, Qt::QueuedConnection);
     }
-}
-
-void MainWindow::followDesktopColors()
-{
-    // Only the window colour is set; every other role is inherited, so the desktop's colours
-    // reach the controls that have none of their own.
-    QPalette windowPalette;
-    windowPalette.setColor(QPalette::Window, QApplication::palette(this).color(QPalette::Button));
-    setPalette(windowPalette);
-}
-
-void MainWindow::changeEvent(QEvent* event)
-{
-    // A new desktop palette resolves into this one; the button face then has to be copied
-    // into the window colour again. Setting the same palette again changes nothing.
-    if (event->type() == QEvent::PaletteChange)
-        followDesktopColors();
-    QWidget::changeEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -79,13 +79,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void buildBanner();
     void buildDetailPanel();
     void buildBrowser();
-    void followDesktopColors();
     void bindEvents();
     void buildDiscContentMenu();
     void updateDiscContentMenu();
@@ -126,7 +124,6 @@ private:
     Environment m_environment;
     DiscContent m_discContent;
     bool m_loadFailed = false;
-    bool m_placed = false;
     bool m_drawn = false; // the first drawing has started the reading of the catalog's rest
     QPointer<SearchDialog> m_searchDialog;
 };

@@ -1,39 +1,16 @@
 #include "ui/SearchDialog.h"
 
+#include "ui/ButtonFaceBackground.h"
 #include "ui/ExceptionBox.h"
-#include "ui/ScreenCentring.h"
+#include "ui/FirstShowCentring.h"
+#include "ui/PlacedControl.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& box)
-{
-    auto* push = new QPushButton(caption, parent);
-    push->setObjectName(QLatin1String(name));
-    push->setGeometry(box);
-    // Enter clicks the button that has the focus, and the default button otherwise.
-    push->setAutoDefault(true);
-    return push;
-}
-
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, const QRect& box,
-                    Qt::CheckState state)
-{
-    auto* check = new QCheckBox(caption, parent);
-    check->setObjectName(QLatin1String(name));
-    check->setGeometry(box);
-    check->setCheckState(state);
-    return check;
-}
-
-} // namespace
 
 SearchDialog::SearchDialog(QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -43,8 +20,10 @@ SearchDialog::SearchDialog(QWidget* mainWindow)
     setWindowTitle(tr("Suchen"));
     setModal(false);
     setFixedSize(375, 99);
-    followDesktopColors();
-    setAutoFillBackground(true);
+    // The window colour is the desktop's button face, as the main window's.
+    new ButtonFaceBackground(*this);
+    // Centred on the primary screen the first time it is shown.
+    new FirstShowCentring(*this, ScreenCentring::Overhang::BothEdges);
     // A window takes no font from its parent window; the dialog speaks in the main window's.
     if (mainWindow)
         setFont(mainWindow->font());
@@ -59,15 +38,19 @@ SearchDialog::SearchDialog(QWidget* mainWindow)
     m_text->setGeometry(80, 12, 201, 21);
     m_caption->setBuddy(m_text);
 
-    m_searchButton = button(this, "suche", tr("&Suchen"), QRect(288, 8, 81, 23));
+    // Enter clicks the button that has the focus, and the default button otherwise.
+    m_searchButton = PlacedControl::pushButton(this, "suche", tr("&Suchen"), QRect(288, 8, 81, 23),
+                                               PlacedControl::AutoDefault::On);
     m_searchButton->setDefault(true);
-    m_cancelButton = button(this, "cancel", tr("Ab&brechen"), QRect(288, 40, 81, 23));
+    m_cancelButton = PlacedControl::pushButton(
+        this, "cancel", tr("Ab&brechen"), QRect(288, 40, 81, 23), PlacedControl::AutoDefault::On);
 
-    m_wholeWord = checkBox(this, "AlsWort", tr("&Als Wort"), QRect(8, 48, 97, 17), Qt::Unchecked);
-    m_matchCase = checkBox(this, "GrossKlein", tr("&Groß-/Kleinschreibung"), QRect(8, 72, 137, 17),
-                           Qt::Unchecked);
-    m_useFilter =
-        checkBox(this, "UseFilter", tr("&Filter verwenden"), QRect(160, 72, 105, 17), Qt::Checked);
+    m_wholeWord = PlacedControl::checkBox(this, "AlsWort", tr("&Als Wort"), QRect(8, 48, 97, 17),
+                                          Qt::Unchecked);
+    m_matchCase = PlacedControl::checkBox(this, "GrossKlein", tr("&Groß-/Kleinschreibung"),
+                                          QRect(8, 72, 137, 17), Qt::Unchecked);
+    m_useFilter = PlacedControl::checkBox(this, "UseFilter", tr("&Filter verwenden"),
+                                          QRect(160, 72, 105, 17), Qt::Checked);
 
     setTabOrder(m_text, m_searchButton);
     setTabOrder(m_searchButton, m_cancelButton);
@@ -110,13 +93,6 @@ void SearchDialog::selectSearchText()
 
 void SearchDialog::showEvent(QShowEvent* event)
 {
-    if (!m_placed && !event->spontaneous()) {
-        // Centred on the primary screen the first time; from then on the window system
-        // keeps the place where the user left it, and a placed dialog is not centred over its
-        // parent again.
-        m_placed = true;
-        ScreenCentring::centre(*this, ScreenCentring::Overhang::BothEdges);
-    }
     QDialog::showEvent(event);
     // Only on becoming visible: bringing a shown dialog to the front leaves the text alone.
     if (!event->spontaneous())
@@ -131,19 +107,4 @@ void SearchDialog::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void SearchDialog::followDesktopColors()
-{
-    QPalette windowPalette;
-    windowPalette.setColor(QPalette::Window, QApplication::palette(this).color(QPalette::Button));
-    setPalette(windowPalette);
-}
-
-void SearchDialog::changeEvent(QEvent* event)
-{
-    // The window colour is the desktop's button face, copied again when the desktop changes it.
-    if (event->type() == QEvent::PaletteChange)
-        followDesktopColors();
-    QDialog::changeEvent(event);
 }

@@ -35,11 +35,8 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
-    void followDesktopColors();
-
     QLabel* m_caption = nullptr;
     QLineEdit* m_text = nullptr;
     QPushButton* m_searchButton = nullptr;
@@ -47,5 +44,4 @@ private:
     QCheckBox* m_wholeWord = nullptr;
     QCheckBox* m_matchCase = nullptr;
     QCheckBox* m_useFilter = nullptr;
-    bool m_placed = false;
 };

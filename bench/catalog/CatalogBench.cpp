@@ -2,8 +2,8 @@
 // or: veltrana_catalog_bench --write-catalog RECORDS FILE, to write the benchmarks' catalog.
 #include "catalog/CatalogTable.h"
 #include "catalog/WholeCatalogSearch.h"
-#include "dbasewriter/CatalogFixture.h"
-#include "dbasewriter/StampedCatalog.h"
+#include "generators/dbasewriter/CatalogFixture.h"
+#include "generators/dbasewriter/StampedCatalog.h"
 
 #include <QDir>
 #include <QFile>

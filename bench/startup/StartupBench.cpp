@@ -12,8 +12,8 @@
 //
 // Also: veltrana_startup_bench --make-catalog DIR    writes the catalog into DIR
 //       veltrana_startup_bench --once PROGRAM [ARG...] starts it, waits for its window, ends it
-#include "dbasewriter/StampedCatalog.h"
-#include "imagewriter/RawImageWriter.h"
+#include "generators/dbasewriter/StampedCatalog.h"
+#include "generators/imagewriter/RawImageWriter.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -5,7 +5,7 @@
 // animation (a click that closes the window waits for the frame being decoded). The worst
 // picture GifDecodingLimit lets through decodes 8192 x 4096 pixels in one image; a bomb it
 // refuses is timed too, up to its refusal, and the check alone on a screenshot.
-#include "gifwriter/GifWriter.h"
+#include "generators/gifwriter/GifWriter.h"
 #include "picture/GifDecodingLimit.h"
 #include "picture/GifFile.h"
 #include "ui/GifPicture.h"

@@ -3,9 +3,11 @@
 // What one user action costs in the main window on a catalog of 1,000,000 records: the event
 // handled (the table moved, filtered or searched, the bound controls told) and the whole
 // window repainted. A frame at 60 Hz is 16 ms.
-#include "dbasewriter/StampedCatalog.h"
+#include "generators/dbasewriter/StampedCatalog.h"
 #include "platform/CurrentDirectory.h"
-#include "platform/ProgramStarter.h"
+#include "tests/support/ControlLookup.h"
+#include "tests/support/MainWindowStart.h"
+#include "tests/support/RecordingStarter.h"
 #include "ui/MainWindow.h"
 #include "ui/SearchDialog.h"
 #include "ui/widgets/CatalogList.h"
@@ -29,15 +31,6 @@ namespace {
 
 constexpr int records = 1'000'000;
 
-// A control of a window by its object name.
-template <class T> T* control(const QObject& root, const char* name)
-{
-    T* found = root.findChild<T*>(QLatin1String(name));
-    if (!found)
-        throw std::runtime_error(std::string("no control ") + name);
-    return found;
-}
-
 QString catalogDirectory()
 {
     static QTemporaryDir root;
@@ -49,25 +42,18 @@ QString catalogDirectory()
     return made;
 }
 
-// Nothing is started from the benchmarks.
-class NoStarter : public ProgramStarter
+// Nothing is started from the benchmarks: the starter only records.
+Environment environment()
 {
-public:
-    void startProgram(const QString&, const QStringList&, const QStringList&) override {}
-    void startLogged(const QString&, const QStringList&, const QStringList&, const QString&,
-                     const EndReport&) override
-    {}
-    void openDocument(const QString&, const OpenerFailure&) override {}
-    QString programPath(const QString&) const override { return {}; }
-};
+    static RecordingStarter starter;
+    static CurrentDirectory currentDirectory;
+    return Environment::ofExecutable(catalogDirectory() + QStringLiteral("/veltrana"), starter,
+                                     currentDirectory);
+}
 
 std::unique_ptr<MainWindow> openWindow()
 {
-    static NoStarter starter;
-    static CurrentDirectory currentDirectory;
-    auto form = std::make_unique<MainWindow>(Environment::ofExecutable(
-        catalogDirectory() + QStringLiteral("/veltrana"), starter, currentDirectory));
-    form->openCatalog();
+    auto form = MainWindowStart::opened(environment());
     if (form->loadFailed())
         throw std::runtime_error("the benchmark catalog does not open");
     // The records the window leaves to a thread at start-up are in before anything is timed.
@@ -150,8 +136,7 @@ enum class Scope { View, WholeCatalog };
 void searchFromDialog(benchmark::State& state, const QString& text, Scope scope)
 {
     auto form = openWindow();
-    auto* suchen = new SearchDialog(form.get()); // a child of the main window
-    form->setSearchDialog(suchen);
+    SearchDialog* suchen = MainWindowStart::addSearchDialog(*form);
     form->showSearchDialog();
     QApplication::processEvents();
     control<QLineEdit>(*suchen, "Suchtext")->setText(text);
@@ -193,13 +178,8 @@ void BM_FindInViewNothing(benchmark::State& state)
 // built anew and the window repainted.
 void BM_OpenToFirstFullView(benchmark::State& state)
 {
-    static NoStarter starter;
-    static CurrentDirectory currentDirectory;
-    const QString executable = catalogDirectory() + QStringLiteral("/veltrana");
     for (auto _ : state) {
-        auto form = std::make_unique<MainWindow>(
-            Environment::ofExecutable(executable, starter, currentDirectory));
-        form->openCatalog();
+        auto form = MainWindowStart::opened(environment());
         if (form->loadFailed())
             throw std::runtime_error("the benchmark catalog does not open");
         form->show();

@@ -36,11 +36,11 @@ int main(int argc, char* argv[])
     print("tab3", tabs.value(2));
     print("search", fixture.find<QPushButton>("Suchenb")->text());
     print("name", fixture.shownName());
-    print("dialog", fixture.suchen->windowTitle());
-    print("cancel", control<QPushButton>(*fixture.suchen, "cancel")->text());
+    print("dialog", fixture.searchDialog()->windowTitle());
+    print("cancel", control<QPushButton>(*fixture.searchDialog(), "cancel")->text());
 
     const std::unique_ptr<QMenu> fieldMenu(
-        control<QLineEdit>(*fixture.suchen, "Suchtext")->createStandardContextMenu());
+        control<QLineEdit>(*fixture.searchDialog(), "Suchtext")->createStandardContextMenu());
     const QList<QAction*> fieldActions = fieldMenu->actions();
     print("undo", fieldActions.first()->text());
     print("selectAll", fieldActions.last()->text());

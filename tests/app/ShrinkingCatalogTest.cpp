@@ -4,7 +4,7 @@
 // comes to only after the window shows, among the records it reads on a thread.
 #include "app/VeltranaApplication.h"
 #include "catalog/CatalogTable.h"
-#include "dbasewriter/CatalogFixture.h"
+#include "generators/dbasewriter/CatalogFixture.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/UnexpectedWarnings.h"
 #include "ui/ApplicationShell.h"

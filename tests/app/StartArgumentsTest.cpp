@@ -1,7 +1,7 @@
 #include "app/StartArguments.h"
 
 #include "catalog/CatalogTable.h"
-#include "dbasewriter/CatalogFixture.h"
+#include "generators/dbasewriter/CatalogFixture.h"
 #include "launch/DiscPrograms.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/InstanceLock.h"

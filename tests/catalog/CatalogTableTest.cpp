@@ -1,10 +1,11 @@
 // The table as the windows use it: field reads, the view under filter texts, navigation with
 // its flags, the key search, and the order of the notifications.
 #include "catalog/CatalogError.h"
-#include "dbasewriter/CatalogFixture.h"
-#include "tests/catalog/CatalogDir.h"
-#include "tests/catalog/SignalLog.h"
-#include "tests/catalog/ViewNames.h"
+#include "generators/dbasewriter/CatalogFixture.h"
+#include "tests/support/CatalogDir.h"
+#include "tests/support/RowName.h"
+#include "tests/support/SignalLog.h"
+#include "tests/support/ViewNames.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"logical_false", CatalogColumn::Setup, "n", "False", 0, false, false},
         FieldCase{"logical_unknown", CatalogColumn::Top, "?", "", 0, false, true},
         FieldCase{"logical_blank", CatalogColumn::Top, " ", "", 0, false, true}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(CatalogTable, EmptyViewReadsBlankEverywhere)
 {
@@ -207,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Dos-Tool,Ohne-System,OS2-Virus,Sonstiges"},
         ViewCase{"nothing_passes", "TYP = '9'", ""},
         ViewCase{"column_names_in_any_case", "typ = '4' and top <> 'true'", "Sonstiges"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(CatalogTable, SettingTheFilterResetsToTheFirstRecordEveryTime)
 {
@@ -422,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"common_first_bytes_inner_blanks", "Programm  2", {}, 10},
         LocateCase{"common_first_bytes_inner_blank_of_key_only", "Programm 2", both, -1},
         LocateCase{"common_first_bytes_nothing", "Programm 3", both, -1}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 // The same NAME as read, padded with NULs by one writer and with blanks by another: the key
 // search finds the first of them in view order, whatever the key's trailing blanks.
@@ -463,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LocateCase{"both", "zeta", both, 0}, LocateCase{"both_blank", "zeta ", both, 1},
                     LocateCase{"nul_inside_is_no_padding", "Zeta x", both, -1},
                     LocateCase{"blank_beyond_the_width", "Zeta" + QString(27, u' '), {}, -1}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(CatalogTable, KeySearchSeesTheWholeFileWhileFilteringIsOff)
 {
@@ -560,7 +561,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShrinkCase{"mid_record_field", -1, "field", shrinkingRecords},
                     ShrinkCase{"mid_record_name_search", -1, "name search", 0},
                     ShrinkCase{"mid_record_scan", -1, "scan", 151}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 // The file cut while the open reads its records: the message says where the read stopped and,
 // for a file of its own, how long the file is now; the length at the open is only the past.
@@ -571,10 +572,8 @@ struct CutWhileReadingCase
     bool throughDisc; // read through a byte source, as a catalog inside a disc image is
 };
 
-void PrintTo(const CutWhileReadingCase& row, std::ostream* os)
-{
-    *os << row.name;
-}
+// Rows of the tables print as their names in failure messages.
+using rowprinting::PrintTo;
 
 class CutWhileReading : public testing::TestWithParam<CutWhileReadingCase>
 {};
@@ -636,7 +635,7 @@ INSTANTIATE_TEST_SUITE_P(Cuts, CutWhileReading,
                                          CutWhileReadingCase{"HundredBytes", 100, false},
                                          CutWhileReadingCase{"EmptyOnDisc", 0, true},
                                          CutWhileReadingCase{"HundredBytesOnDisc", 100, true}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName());
 
 // --- Records read on a thread ----------------------------------------------------------------
 
@@ -745,7 +744,7 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(opened.viewCount(), firstPart + restPart);
                     },
                     QStringLiteral("Frueh 0")}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 // A damaged record among the rest: the open has succeeded, the join reports the record once,
 // and the records before it are in the view.

@@ -1,9 +1,10 @@
 // Reading programm.DBF files of many writers and layouts, and refusing damaged ones with the
 // precise reason.
 #include "catalog/CatalogError.h"
-#include "dbasewriter/CatalogFixture.h"
-#include "tests/catalog/CatalogDir.h"
-#include "tests/catalog/ViewNames.h"
+#include "generators/dbasewriter/CatalogFixture.h"
+#include "tests/support/CatalogDir.h"
+#include "tests/support/RowName.h"
+#include "tests/support/ViewNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -202,8 +203,7 @@ TEST_P(ReadableFile, OpensWithEveryRecordInStoredOrder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, ReadableFile, testing::ValuesIn(readableCases()),
-                         [](const auto& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Layouts, ReadableFile, testing::ValuesIn(readableCases()), RowName());
 
 // --- Files that do not open ------------------------------------------------------------------
 
@@ -377,8 +377,7 @@ TEST_P(BrokenFile, FailsNamingTheReasonAndStaysClosed)
     EXPECT_EQ(notifications, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Damage, BrokenFile, testing::ValuesIn(brokenCases()),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Damage, BrokenFile, testing::ValuesIn(brokenCases()), RowName());
 
 // Whatever a damaged file holds, opening it either succeeds and every value can be read, or
 // fails with a CatalogError; it never reads outside the file (the asan preset checks that).
@@ -519,7 +518,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        return notADirectory;
                                    },
                                    "disc/programm.DBF: cannot read the file: Not a directory"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 // --- Large files: nothing beyond the header's extent is read ---------------------------------
 
@@ -624,7 +623,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LargeCase{"count_of_millions_over_a_hole",
                               withRecordCount(threeRecords(catalogWriter()), 4000000),
                               "record 4 (byte 1805) has the flag byte 0x1a"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(CatalogFile, OpensReadOnlyFileInReadOnlyFolderAndLeavesItUntouched)
 {
@@ -732,7 +731,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  QStringLiteral("Straße Ü"), QStringLiteral("sTRAßE ü")},
                     CodePageCase{"unknown_driver", 0x99, "WINDOWS-1252", "WINDOWS-1252",
                                  QStringLiteral("Bär"), QStringLiteral("BÄR")}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(CatalogFile, BytesOutsideTheCodePageReadAsReplacementCharacter)
 {

@@ -2,6 +2,7 @@
 #include "catalog/FilterBuilder.h"
 #include "catalog/FilterError.h"
 #include "catalog/FilterExpression.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         BuildCase{"no_tab", {true, true, true, -1}, ""},
         BuildCase{"no_tab_out_of_range", {true, true, true, 5}, ""},
         BuildCase{"no_tab_two_boxes", {true, false, false, -1}, "SYSTEM <> '2' and SYSTEM <> '3'"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 struct RejectCase
 {
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "filter \"SYSTEM <> '%1' and TYP = '%3'\": '%1' is not a whole number from 0 "
                    "to 32767 for SYSTEM at position 11"},
         RejectCase{"fullwidth_letters", QStringLiteral("ＴＹＰ = '1'"), "unknown column ＴＹＰ"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 struct ReadCase
 {
@@ -161,6 +162,6 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"largest_number", "TYP = '32767'", CatalogColumn::Typ, true, 32767, 1},
         ReadCase{"leading_zeros", "TYP = '007'", CatalogColumn::Typ, true, 7, 1},
         ReadCase{"zero", "SYSTEM = '0'", CatalogColumn::System, true, 0, 1}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 } // namespace

@@ -1,6 +1,8 @@
 // Lines too long for text layout, broken before a description is shown.
 #include "catalog/LongLines.h"
 
+#include "tests/support/RowName.h"
+
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -15,10 +17,8 @@ struct BreakCase
     const char* broken;
 };
 
-void PrintTo(const BreakCase& row, std::ostream* os)
-{
-    *os << row.name;
-}
+// Rows of the tables print as their names in failure messages.
+using rowprinting::PrintTo;
 
 class LongLineBreaking : public testing::TestWithParam<BreakCase>
 {};

@@ -7,9 +7,10 @@
 #include "catalog/CatalogError.h"
 #include "catalog/CodePage.h"
 #include "catalog/DbfFile.h"
-#include "dbasewriter/CatalogFixture.h"
-#include "dbasewriter/StampedCatalog.h"
-#include "tests/catalog/CatalogDir.h"
+#include "generators/dbasewriter/CatalogFixture.h"
+#include "generators/dbasewriter/StampedCatalog.h"
+#include "tests/support/CatalogDir.h"
+#include "tests/support/RowName.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -145,10 +146,8 @@ RangeCase rangeCase(const char* name, quint32 begin, quint32 end, quint32 splitF
     return {name, begin, end, splitFrom, std::move(deleted), std::move(damaged), cutTo};
 }
 
-void PrintTo(const RangeCase& row, std::ostream* os)
-{
-    *os << row.name;
-}
+// Rows of the tables print as their names in failure messages.
+using rowprinting::PrintTo;
 
 class ParallelScan : public testing::TestWithParam<RangeCase>
 {};
@@ -239,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         rangeCase("CutAfterTheRange", 0, 2 * perRead, 2, {}, {}, recordAt(2 * perRead)),
         rangeCase("CutInTheLaterHalfOfTheRest", CatalogTable::firstRecords, fileRecords, splitAt,
                   {}, {}, recordAt(fileRecords - 1000))),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 // The file shortened under the scan, as a disc image's byte source sees it: from the first read
 // at or past `trigger`, nothing at or past `cut` can be read.

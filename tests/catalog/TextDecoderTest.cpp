@@ -1,6 +1,8 @@
 // Description texts of the discs, each written as its system wrote it, decoded to characters.
 #include "catalog/TextDecoder.h"
 
+#include "tests/support/RowName.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,10 +16,8 @@ struct DecodeCase
     const char* text; // UTF-8
 };
 
-void PrintTo(const DecodeCase& row, std::ostream* os)
-{
-    *os << row.name;
-}
+// Rows of the tables print as their names in failure messages.
+using rowprinting::PrintTo;
 
 class DescriptionText : public testing::TestWithParam<DecodeCase>
 {};
@@ -80,6 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Binary", QByteArray("MZ\x90\0\x03\0\0\0\x04\0\0\0\xff\xff\0\0", 16), "CP437",
                    E::NotText, ""},
         DecodeCase{"Utf16", QByteArray("G\0r\0\xfc\0\xdf\0e\0", 10), "CP437", E::NotText, ""}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 } // namespace

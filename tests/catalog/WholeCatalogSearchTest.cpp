@@ -1,9 +1,10 @@
 #include "catalog/WholeCatalogSearch.h"
 
 #include "catalog/CatalogError.h"
-#include "dbasewriter/CatalogFixture.h"
-#include "tests/catalog/CatalogDir.h"
-#include "tests/catalog/ViewNames.h"
+#include "generators/dbasewriter/CatalogFixture.h"
+#include "tests/support/CatalogDir.h"
+#include "tests/support/RowName.h"
+#include "tests/support/ViewNames.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "Mühle",
                                "Schach"},
                     SearchCase{"Nowhere", "Halma", {}, "", false, "", "Zeichner"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(WholeCatalogSearch, FilteringComesBackWhenTheViewCannotBeChosen)
 {

@@ -4,7 +4,7 @@
 #include "collection/IndexSearch.h"
 #include "collection/IndexUpdate.h"
 #include "collection/SearchText.h"
-#include "tests/collection/RowName.h"
+#include "tests/support/RowName.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +22,8 @@
 #include <unistd.h>
 
 namespace {
+
+using rowprinting::PrintTo;
 
 using testing::ElementsAreArray;
 using testing::UnorderedElementsAreArray;
@@ -112,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
             "OneLetterBeginsName", "m", {"Müller Adressen", "Mueller Kartei", "Miller Text"}},
         SpellingCase{"TwoLettersUmlaut", "mü", {"Müller Adressen", "Mueller Kartei"}},
         SpellingCase{"QuoteInQuery", "\"ab\"", {}}),
-    rowName<SpellingCase>);
+    RowName());
 
 // Many names sharing their first letters, over several discs, so that pages end inside a
 // bucket of the order key.
@@ -308,6 +310,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DamageCase{"Text", QByteArray("these are notes, not an index\n").repeated(200)},
                     DamageCase{"TruncatedHeader", QByteArray("SQLite format 3\0\x10\0", 19)},
                     DamageCase{"ForeignDatabase", QByteArray()}),
-    rowName<DamageCase>);
+    RowName());
 
 } // namespace

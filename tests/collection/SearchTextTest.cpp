@@ -1,13 +1,15 @@
 #include "collection/SearchText.h"
 
 #include "collection/NameOrderKey.h"
-#include "tests/collection/RowName.h"
+#include "tests/support/RowName.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using rowprinting::PrintTo;
 
 struct FoldCase
 {
@@ -34,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FoldCase{"WhiteSpace", "Text\t \r\nMeister", "text meister"},
                     FoldCase{"Decomposed", "Mu\xcc\x88ller", "muller"},
                     FoldCase{"OutsideLatin", "Ελλάδα 🙂", "ελλαδα 🙂"}),
-    rowName<FoldCase>);
+    RowName());
 
 struct FormsCase
 {
@@ -65,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormsCase{"Many",
                   "ääää",
                   {"aaaa", "aeaaa", "aaeaa", "aeaeaa", "aaaea", "aeaaea", "aaeaea", "aeaeaea"}}),
-    rowName<FormsCase>);
+    RowName());
 
 TEST(NameOrderKey, NeverDecreasesAlongSortedNames)
 {

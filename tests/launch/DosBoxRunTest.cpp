@@ -1,7 +1,8 @@
 // A real DOSBox, without a screen or sound, runs the demo disc's DOS installer the way the
 // program sets it up: from the disc's folder as drive D:, writing to the private drive C:.
-#include "doswriter/DosInstallerWriter.h"
+#include "generators/doswriter/DosInstallerWriter.h"
 #include "launch/DosBoxLaunch.h"
+#include "tests/support/RowName.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,10 +105,8 @@ struct BuiltInCase
     const char* trace;     // on drive C:, there had DOSBox run its own command
 };
 
-void PrintTo(const BuiltInCase& row, std::ostream* os)
-{
-    *os << row.name;
-}
+// Rows of the tables print as their names in failure messages.
+using rowprinting::PrintTo;
 
 class DosBoxBuiltInName : public DosBoxRun, public testing::WithParamInterface<BuiltInCase>
 {};
@@ -152,6 +151,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BuiltInCase{"ShellMkdir", "MD", "C:\\TAKEN", "TAKEN"},
                     BuiltInCase{"ShellCopy", "COPY", "D:\\PROGS\\X\\COPY C:\\TAKEN.TXT",
                                 "TAKEN.TXT"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 } // namespace

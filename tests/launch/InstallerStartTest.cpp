@@ -10,6 +10,7 @@
 #include "platform/CurrentDirectory.h"
 #include "platform/DetachedProgramStarter.h"
 #include "tests/support/RecordingStarter.h"
+#include "tests/support/RowName.h"
 #include "tests/support/WineFixture.h"
 
 #include <QCoreApplication>
@@ -27,15 +28,8 @@
 
 namespace {
 
-template <class Row>
-requires requires(const Row& r)
-{
-    r.name;
-}
-void PrintTo(const Row& row, std::ostream* os)
-{
-    *os << row.name;
-}
+// Rows of the tables print as their names in failure messages.
+using rowprinting::PrintTo;
 
 using Format = ExecutableHeader::Format;
 using wine_fixture::Kind;
@@ -102,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"ShortestDosProgram", QByteArray("MZ"), Format::Dos},
         HeaderCase{"Script", QByteArray("#!/bin/sh\nexit 0\n"), Format::Unknown},
         HeaderCase{"Empty", QByteArray(), Format::Unknown}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 // ---- Wine's prefix and its halves ----
 
@@ -173,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
             "UpdatesDisabledByTheUser",
             [](const QString& prefix, const QString&) { wine_fixture::makeReadyPrefix(prefix); },
             WinePrefix::State::Ready, "-i"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 // An unfinished prefix goes whole, its drive links removed and not followed; a ready one stays.
 TEST(WinePrefixRemoval, TakesOnlyAnUnfinishedPrefix)
@@ -220,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HalvesCase{"Both", {QStringLiteral("wine64"), QStringLiteral("wine")}, false},
                     // Another layout is not refused on a guess.
                     HalvesCase{"NeitherHere", {}, false}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 // ---- Logs ----
 
@@ -313,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                                ProgramStarter::Ending::How::FailedToStart,
                                -1,
                                "veltrana: cannot be started: "}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 // ---- Which program runs an installer ----
 
@@ -391,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Start::ThirtyTwoBitWineMissing, ""},
         RunnerCase{"Windows32WithBothHalves", 3, Kind::Windows32, true, Start::Started, "wine"},
         RunnerCase{"Windows64WithThe64BitWine", 3, Kind::Windows64, false, Start::Started, "wine"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 class WineStarts : public Runners
 {};

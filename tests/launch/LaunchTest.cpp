@@ -8,6 +8,7 @@
 #include "platform/DetachedProgramStarter.h"
 #include "platform/InOutError.h"
 #include "platform/ProgramStarter.h"
+#include "tests/support/RowName.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -23,16 +24,8 @@
 
 namespace {
 
-// Rows of the tables print as their names.
-template <class Row>
-requires requires(const Row& r)
-{
-    r.name;
-}
-void PrintTo(const Row& row, std::ostream* os)
-{
-    *os << row.name;
-}
+// Rows of the tables print as their names in failure messages.
+using rowprinting::PrintTo;
 
 const QString e = QStringLiteral("E");
 
@@ -82,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"BarePath", [] { return DiscPath::installerPath(e, bare); }, "E:SETUP.EXE"},
         PathCase{"FolderDir", [] { return DiscPath::installerDirectory(e, folder); }, "E:\\ABC\\"},
         PathCase{"FolderPath", [] { return DiscPath::installerPath(e, folder); }, "E:\\ABC\\"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(DiscPathDescriptions, KindsAreTriedInOrder)
 {
@@ -127,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "a;b $(rm -rf ~) \"q r\" `id`",
                   {"a;b", "$(rm", "-rf", "~)", "q r", "`id`"}},
         SplitCase{"Empty", "", "", "", {}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 // Records what would have been started.
 class RecordingStarter : public ProgramStarter
@@ -245,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{"LinkToHostProgram", "@:\\INST\\sh -c \"touch x\"", ""},
                     StartCase{"LinkedFolderOutside", "@:\\INST\\Linked\\install.sh", ""},
                     StartCase{"LinkWithinDisc", "@:\\INST\\GO -x", "run <root>/INST/go|-x"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 // The real starter: the program runs in the current directory, gets its arguments as data and
 // no shell ever sees the line.
@@ -442,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, DescriptionFolder,
                                          FolderCase{"TexteLinksOut", "folder", "out", 2},
                                          FolderCase{"ShareLinksOut", "out", "", 3},
                                          FolderCase{"LinkWithinDisc", "folder", "within", 0}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName());
 
 // What DOSBox is told for each kind of disc and each end of the session.
 struct DosBoxCase
@@ -533,7 +526,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "@echo off\nmount c \"/home/u/.local/share/veltrana/dos/c\"\n"
                    "mount d \"/media/cdrom\" -t cdrom\nd:\ncd \\100%%\ncls\necho.ON\n"
                    "echo.\nD:\\100%%\\SETUP.EXE /D=%%PATH%%  C:\\X.TXT mount e /\n"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 // Drive C: and the Wine prefix are the user's alone; what exists already is left as it is.
 TEST(PrivateFolders, AreMadeForTheUserOnly)

@@ -1,7 +1,8 @@
 #include "picture/GifFile.h"
 
-#include "gifwriter/GifWriter.h"
+#include "generators/gifwriter/GifWriter.h"
 #include "picture/GifDecodingLimit.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,8 @@
 
 namespace {
 
-template <class Row>
-requires requires(const Row& r)
-{
-    r.name;
-}
-void PrintTo(const Row& row, std::ostream* os)
-{
-    *os << row.name;
-}
+// Rows of the tables print as their names in failure messages.
+using rowprinting::PrintTo;
 
 // A 4 x 3 frame on a 100 x 80 logical screen: the window takes the screen's size.
 QByteArray picture()
@@ -121,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return data;
                  },
                  P::None, QSize(100, 80), 0}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(GifFileMessage, NamesTheProblem)
 {
@@ -284,6 +278,6 @@ INSTANTIATE_TEST_SUITE_P(
                  true},
         CostCase{"LongJunkAfterEndCode", [] { return endCodeThenJunk(17); }, QSize(8, 8), 64, huge,
                  false}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 } // namespace

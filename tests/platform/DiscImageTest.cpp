@@ -1,11 +1,12 @@
 // Disc images made here from the demo disc's content, with genisoimage, xorriso and the project's
 // own raw sector writer, read as discs and compared byte for byte with the folder they were made
 // from; then images damaged or made to lead outside, which must be refused.
-#include "imagewriter/RawImageWriter.h"
+#include "generators/imagewriter/RawImageWriter.h"
 #include "platform/CueSheet.h"
 #include "platform/Disc.h"
 #include "platform/DiscFile.h"
 #include "platform/ImageVolume.h"
+#include "tests/support/RowName.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,15 +26,8 @@ void PrintTo(const QString& s, std::ostream* os)
 
 namespace {
 
-template <class Row>
-requires requires(const Row& r)
-{
-    r.name;
-}
-void PrintTo(const Row& row, std::ostream* os)
-{
-    *os << row.name;
-}
+// Rows of the tables print as their names in failure messages.
+using rowprinting::PrintTo;
 
 // Runs a program by its argument list; its output is kept for the failure message.
 QString run(const QString& program, const QStringList& arguments, const QString& qpa = {})
@@ -259,6 +253,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ImageCase{"bin_mode1_given_the_bin", "mode1.bin"},
                     ImageCase{"bin_mode2_form1", "mode2.cue"},
                     ImageCase{"bin_mixed_mode_data_then_audio", "mixed.cue"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 } // namespace

@@ -1,10 +1,11 @@
 #pragma once
 // What the tests of damaged and hostile images share: a small disc made into images with
 // genisoimage or the raw writer, and ways to patch an image's records.
-#include "imagewriter/RawImageWriter.h"
+#include "generators/imagewriter/RawImageWriter.h"
 #include "platform/Disc.h"
 #include "platform/DiscFile.h"
 #include "platform/ImageVolume.h"
+#include "tests/support/RowName.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,15 +18,8 @@
 
 namespace hostile {
 
-template <class Row>
-requires requires(const Row& r)
-{
-    r.name;
-}
-void PrintTo(const Row& row, std::ostream* os)
-{
-    *os << row.name;
-}
+// Rows of the tables print as their names in failure messages.
+using rowprinting::PrintTo;
 
 inline QByteArray contents(const QString& path)
 {

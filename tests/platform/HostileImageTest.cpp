@@ -2,6 +2,7 @@
 // point past its end, into a loop or out of the tree do not exist. Nothing is ever read or
 // written outside the image and the cache, and nothing hangs.
 #include "HostileImageFixture.h"
+#include "tests/support/RowName.h"
 
 #include <functional>
 #include <sys/stat.h>
@@ -356,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
         RenamedCase{"link_out_named_like_the_sheet", "Disc One.cue",
                     "FILE \"disc 1.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n",
                     RenamedCase::Beside::LinkOut}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 struct CueCase
 {
@@ -406,6 +407,6 @@ INSTANTIATE_TEST_SUITE_P(
         CueCase{"wrong_mode", "FILE \"data.bin\" BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n",
                 "the data track does not hold MODE2/2352 sectors"},
         CueCase{"no_track", "FILE \"data.bin\" BINARY\n", "the cue sheet has no track"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 } // namespace hostile

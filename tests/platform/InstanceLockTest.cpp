@@ -1,5 +1,7 @@
 #include "platform/InstanceLock.h"
 
+#include "tests/support/RowName.h"
+
 #include <QFile>
 #include <QLockFile>
 #include <QSysInfo>
@@ -28,10 +30,8 @@ struct LeftLockCase
     InstanceLock::Holder::Kind holder;
 };
 
-void PrintTo(const LeftLockCase& row, std::ostream* os)
-{
-    *os << row.name;
-}
+// Rows of the tables print as their names in failure messages.
+using rowprinting::PrintTo;
 
 class LeftLock : public testing::TestWithParam<LeftLockCase>
 {
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  Holding::Nobody, State::Held, State::Held, Kind::Unnamed},
                     LeftLockCase{"LiveInstance", "", Holding::LiveInstance, State::OtherInstance,
                                  State::OtherInstance, Kind::ThisMachine}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 // A file made anew between the first look and the attempt may be another start's in the
 // moment between making and locking it: it is left alone.
@@ -147,11 +147,6 @@ struct NotAFileCase
     enum class Kind { Fifo, Folder, LinkToFile, DanglingLink } kind;
     enum class When { AtStart, BeforeTakeOver } when;
 };
-
-void PrintTo(const NotAFileCase& row, std::ostream* os)
-{
-    *os << row.name;
-}
 
 class NotAFile : public testing::TestWithParam<NotAFileCase>
 {};
@@ -242,6 +237,6 @@ INSTANTIATE_TEST_SUITE_P(
         NotAFileCase{"DanglingLink", NotAFileCase::Kind::DanglingLink, NotAFileCase::When::AtStart},
         NotAFileCase{"FifoBeforeTakeOver", NotAFileCase::Kind::Fifo,
                      NotAFileCase::When::BeforeTakeOver}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 } // namespace

@@ -2,6 +2,8 @@
 // the name and the Rock Ridge entries it claims, within the folder.
 #include "platform/IsoDirectory.h"
 
+#include "tests/support/RowName.h"
+
 #include <QByteArray>
 
 #include <gtest/gtest.h>
@@ -86,6 +88,6 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"extension_texts_past_their_entry",
                    padded(record("A", entry("ER", QByteArray("\x30\x00\x00\x01", 4) + "RRIP"))),
                    false}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 } // namespace

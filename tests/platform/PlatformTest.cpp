@@ -2,6 +2,7 @@
 #include "platform/Disc.h"
 #include "platform/ExecutablePath.h"
 #include "platform/InOutError.h"
+#include "tests/support/RowName.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,16 +20,8 @@ void PrintTo(const QString& s, std::ostream* os)
 
 namespace {
 
-// Rows of the tables print as their names.
-template <class Row>
-requires requires(const Row& r)
-{
-    r.name;
-}
-void PrintTo(const Row& row, std::ostream* os)
-{
-    *os << row.name;
-}
+// Rows of the tables print as their names in failure messages.
+using rowprinting::PrintTo;
 
 struct TitleCase
 {
@@ -57,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TitleCase{"DotFirst", "/media/cd/.hidden", ""},
                     // A backslash belongs to a POSIX file name.
                     TitleCase{"BackslashInName", "/media/cd/A\\Katalog.bin", "A\\katalog"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 // A small disc: the executable's folder with the layout the catalog expects.
 class DiscFixture : public testing::Test
@@ -123,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"MixedSeparators", "@:\\share/Texte\\ABC.wri", "/SHARE/Texte/ABC.wri"},
         ResolveCase{"SlashParentStopsAtRoot", "@:\\a/../../secret", "/secret"},
         ResolveCase{"SlashParentInsideComponent", "@:\\SHARE\\x/..\\..\\../etc", "/etc"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST_F(DiscFixture, FileExistsOnlyForFiles)
 {
@@ -223,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "/PROGS/share/Screens/real.gif", true},
         LinkCase{"BackInThroughOutside", "@:\\PROGS\\Out\\back\\Screens\\real.gif", "-", false},
         LinkCase{"MissingBesideLinks", "@:\\share\\Texte\\XYZ.txt", "/share/Texte/XYZ.txt", false}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 // A disc reached through a link of its own (a mount point's alias) is still that disc.
 TEST_F(DiscLinkFixture, RootReachedThroughALink)
@@ -278,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ChdirCase{"FileNotFolder", "SHARE/BDE/Setup.exe", 267, "E/A-Fehler 267"},
                     ChdirCase{"UnderAFile", "SHARE/BDE/Setup.exe/x", 3, "Ungültiger Dateiname"},
                     ChdirCase{"NotOnDisc", "", 3, "Ungültiger Dateiname"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST_F(CurrentDirectoryChange, ChangesTheProcessDirectory)
 {
@@ -313,6 +306,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrnoCase{"NoMedium", ENOMEDIUM, P::Missing, 21, "E/A-Fehler 21"},
                     ErrnoCase{"Unreadable", EIO, P::Exists, 1117, "E/A-Fehler 1117"},
                     ErrnoCase{"Other", EBUSY, P::Exists, 31, "E/A-Fehler 31"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 } // namespace

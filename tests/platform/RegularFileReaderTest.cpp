@@ -1,5 +1,7 @@
 #include "platform/RegularFileReader.h"
 
+#include "tests/support/RowName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,15 +13,8 @@
 
 namespace {
 
-template <class Row>
-requires requires(const Row& r)
-{
-    r.name;
-}
-void PrintTo(const Row& row, std::ostream* os)
-{
-    *os << row.name;
-}
+// Rows of the tables print as their names in failure messages.
+using rowprinting::PrintTo;
 
 void writeFile(const QString& path, const QByteArray& data)
 {
@@ -94,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"DanglingLink",
                  [](const QString& e) { ASSERT_TRUE(QFile::link(e + QStringLiteral(".gone"), e)); },
                  Status::CannotOpen, ""}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 // A file as large as a screenshot gets, read in more than one piece.
 TEST(RegularFileRead, ReadsLargeFileWhole)

@@ -1,5 +1,7 @@
 #include "platform/RuntimeFolder.h"
 
+#include "tests/support/RowName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,10 +32,8 @@ struct FolderCase
     const char* problem;
 };
 
-void PrintTo(const FolderCase& row, std::ostream* os)
-{
-    *os << row.name;
-}
+// Rows of the tables print as their names in failure messages.
+using rowprinting::PrintTo;
 
 class RuntimeFolderChoice : public testing::TestWithParam<FolderCase>
 {
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"FallbackAFile", Entry::None, Entry::File, "", "is not a folder"},
         FolderCase{"FallbackOfAnotherUser", Entry::OpenToOthers, Entry::OtherUsers, "",
                    "belongs to another user"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(RuntimeFolder, NoCacheFolderLeavesNone)
 {

@@ -2,6 +2,8 @@
 // themselves, and what they lead to is left whole.
 #include "platform/TreeRemoval.h"
 
+#include "tests/support/RowName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,10 +30,8 @@ struct RemovalCase
     void (*build)(const QString& tree, const QString& outside);
 };
 
-void PrintTo(const RemovalCase& row, std::ostream* os)
-{
-    *os << row.name;
-}
+// Rows of the tables print as their names in failure messages.
+using rowprinting::PrintTo;
 
 class TreeRemovalCases : public testing::TestWithParam<RemovalCase>
 {};
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     QDir().mkpath(tree);
                                     mkfifo(QFile::encodeName(tree + QStringLiteral("/pipe")), 0600);
                                 }}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(TreeRemoval, NothingThereIsNothingToRemove)
 {

@@ -1,6 +1,6 @@
 #include "tests/support/FakeDisc.h"
 
-#include "gifwriter/GifWriter.h"
+#include "generators/gifwriter/GifWriter.h"
 
 #include <QDir>
 #include <QFile>

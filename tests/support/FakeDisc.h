@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dbasewriter/CatalogFixture.h"
+#include "generators/dbasewriter/CatalogFixture.h"
 #include "ui/Environment.h"
 
 #include <QByteArray>

@@ -1,5 +1,6 @@
 #include "tests/support/MainWindowFixture.h"
 
+#include "tests/support/MainWindowStart.h"
 #include "ui/widgets/CatalogList.h"
 #include "ui/widgets/DataLabel.h"
 
@@ -7,44 +8,17 @@
 #include <QTest>
 #include <QWidget>
 
-namespace {
-const QWidget* windowOf(const QObject* object)
-{
-    const auto* widget = qobject_cast<const QWidget*>(object);
-    return widget ? widget->window() : nullptr;
-}
-} // namespace
-
-QObject* findControl(const QObject& root, const char* name, const QMetaObject& type)
-{
-    const QList<QObject*> all = root.findChildren<QObject*>(QLatin1String(name));
-    QObject* found = nullptr;
-    for (QObject* candidate : all) {
-        if (!type.cast(candidate))
-            continue;
-        if (windowOf(candidate) == windowOf(&root))
-            return candidate;
-        if (!found)
-            found = candidate;
-    }
-    if (!found)
-        qFatal("no %s named %s below %s", type.className(), name, qPrintable(root.objectName()));
-    return found;
-}
-
 MainWindowFixture::MainWindowFixture(const QList<CatalogEntry>& entries,
                                      CurrentDirectory* otherCurrentDirectory, Showing showing)
     : startDirectory(QDir::currentPath())
 {
     disc.writeCatalog(entries);
     CurrentDirectory& cd = otherCurrentDirectory ? *otherCurrentDirectory : currentDirectory;
-    form = std::make_unique<MainWindow>(disc.environment(starter, cd));
-    form->openCatalog();
+    form = MainWindowStart::opened(disc.environment(starter, cd));
     QVERIFY(!form->loadFailed());
-    suchen = new SearchDialog(form.get());
-    form->setSearchDialog(suchen);
-    bildanzeige = std::make_unique<PictureWindow>();
-    form->setPictureWindow(bildanzeige.get());
+    m_searchDialog = MainWindowStart::addSearchDialog(*form);
+    m_pictureWindow = std::make_unique<PictureWindow>();
+    form->setPictureWindow(m_pictureWindow.get());
     if (showing == Showing::Hidden)
         return;
     form->show();

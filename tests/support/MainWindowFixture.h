@@ -1,7 +1,8 @@
 #pragma once
 
-#include "dbasewriter/CatalogFixture.h"
+#include "generators/dbasewriter/CatalogFixture.h"
 #include "platform/CurrentDirectory.h"
+#include "tests/support/ControlLookup.h"
 #include "tests/support/FakeDisc.h"
 #include "tests/support/RecordingStarter.h"
 #include "ui/MainWindow.h"
@@ -15,15 +16,6 @@
 #include <memory>
 
 class CatalogList;
-
-// The control of that object name below `root` (in `root`'s own window when several windows
-// below it have one of that name); the test program stops with a message when there is none,
-// so a renamed control fails loudly rather than as a null dereference.
-QObject* findControl(const QObject& root, const char* name, const QMetaObject& type);
-template <class T> T* control(const QObject& root, const char* name)
-{
-    return static_cast<T*>(findControl(root, name, T::staticMetaObject));
-}
 
 // Changes the directory for real (so started programs and errors are real) and remembers
 // where it was asked to go.
@@ -58,9 +50,11 @@ struct MainWindowFixture
     RecordingStarter starter;
     RecordingCurrentDirectory currentDirectory;
     std::unique_ptr<MainWindow> form;
-    QPointer<SearchDialog> suchen; // owned by the main window
-    std::unique_ptr<PictureWindow> bildanzeige;
     QString startDirectory;
+
+    // The windows handed to the main window as start-up hands them in.
+    SearchDialog* searchDialog() const { return m_searchDialog; }
+    PictureWindow* pictureWindow() const { return m_pictureWindow.get(); }
 
     // A control of the main window by its object name.
     template <class T> T* find(const char* name) const { return control<T>(*form, name); }
@@ -76,4 +70,8 @@ struct MainWindowFixture
     // Entries "Eintrag 1" .. "Eintrag n" of the first category, by "Autor n", version "1.n",
     // platforms 1, 2, 3 in turn.
     static QList<CatalogEntry> numbered(int count);
+
+private:
+    QPointer<SearchDialog> m_searchDialog; // owned by the main window
+    std::unique_ptr<PictureWindow> m_pictureWindow;
 };

@@ -1,8 +1,9 @@
 // veltrana-catalog --create run as a program: what it writes reads back through --dump and
 // through a dBASE reader of another project, what it refuses leaves nothing, and a write cut
 // short leaves the catalog that was there.
-#include "dbasewriter/CatalogFixture.h"
-#include "tests/catalog/CatalogDir.h"
+#include "generators/dbasewriter/CatalogFixture.h"
+#include "tests/support/CatalogDir.h"
+#include "tests/support/RowName.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Eins\tA\t1.0\tText\\r\t\t\t1\t2\tT\tF\nZwei\t\t\t\t\t\t0\t0\tF\tT\n", '\x02',
                   "cp850"},
         ValueCase{"no_lines", "cp850", "", "", '\x02', "cp850"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 struct RefusalCase
 {
@@ -230,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "stdin:1: column 1 (NAME): a backslash ends the value: \\\\ stands for one"},
         RefusalCase{"not_utf8", "K\xf6hler\t\t\t\t\t\t1\t1\tF\tF\n",
                     "stdin:1: column 1 (NAME): byte 0xf6 is not UTF-8"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(CatalogCreate, EveryRefusedLineIsNamed)
 {
@@ -373,7 +374,7 @@ TEST_P(CreateInterrupted, LeavesTheOldCatalog)
 INSTANTIATE_TEST_SUITE_P(Interrupted, CreateInterrupted,
                          testing::Values(InterruptCase{"disc_full", false},
                                          InterruptCase{"crash", true}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName());
 
 struct ForeignCase
 {

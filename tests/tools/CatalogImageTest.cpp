@@ -1,6 +1,7 @@
 // The catalog tool given an image of the demo disc instead of its folder: the same output, and a
 // one-line reason with exit status 2 for an image that cannot be read.
-#include "imagewriter/RawImageWriter.h"
+#include "generators/imagewriter/RawImageWriter.h"
+#include "tests/support/RowName.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,15 +14,8 @@
 
 namespace {
 
-template <class Row>
-requires requires(const Row& r)
-{
-    r.name;
-}
-void PrintTo(const Row& row, std::ostream* os)
-{
-    *os << row.name;
-}
+// Rows of the tables print as their names in failure messages.
+using rowprinting::PrintTo;
 
 struct Finished
 {
@@ -127,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ImageRow{"summary", {"IMAGE"}},
                     ImageRow{"dump_of_every_record", {"--dump", "--filter", "", "IMAGE"}},
                     ImageRow{"find", {"--find", "mühle", "--filter", "", "IMAGE"}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(CatalogToolImage, SummaryNamesTheCatalogInTheImage)
 {
@@ -172,6 +166,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenRow{"device", "zero", "not a plain file"},
                     BrokenRow{"plain_file_of_another_kind", "notes.txt",
                               "not a folder, nor an image (.iso, .bin, .cue)"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 } // namespace

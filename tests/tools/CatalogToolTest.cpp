@@ -1,6 +1,7 @@
 // The catalog tool run as a program: its output, warnings and exit codes.
-#include "dbasewriter/CatalogFixture.h"
-#include "tests/catalog/CatalogDir.h"
+#include "generators/dbasewriter/CatalogFixture.h"
+#include "tests/support/CatalogDir.h"
+#include "tests/support/RowName.h"
 
 #include <QProcess>
 
@@ -220,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                  64,
                  "",
                  "usage:"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(CatalogTool, HelpAndVersionGoToStandardOutput)
 {

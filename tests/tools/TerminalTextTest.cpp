@@ -3,8 +3,9 @@
 #include "tools/catalog/TerminalText.h"
 
 #include "catalog/CodePage.h"
-#include "dbasewriter/CatalogFixture.h"
-#include "tests/catalog/CatalogDir.h"
+#include "generators/dbasewriter/CatalogFixture.h"
+#include "tests/support/CatalogDir.h"
+#include "tests/support/RowName.h"
 #include "tools/catalog/StoredText.h"
 #include "tools/catalog/ViewPrinter.h"
 
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"neighbours_of_c1_are_text", QStringLiteral("~") + QChar(0xA0) + QChar(0xFFFD),
                    "~\u00a0\ufffd"},
         EscapeCase{"empty", QString(), ""}),
-    [](const auto& row) { return std::string(row.param.name); });
+    RowName());
 
 } // namespace
 

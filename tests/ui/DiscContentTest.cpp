@@ -1,8 +1,8 @@
 #include "ui/DiscContent.h"
 
 #include "catalog/LongLines.h"
-#include "dbasewriter/CatalogFixture.h"
-#include "gifwriter/GifWriter.h"
+#include "generators/dbasewriter/CatalogFixture.h"
+#include "generators/gifwriter/GifWriter.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/InOutError.h"
 #include "tests/support/MainWindowFixture.h"
@@ -216,12 +216,13 @@ void DiscContentTest::placement()
     for (int i = 0; i < pictures.size(); ++i) {
         disc.addScreenshot(QStringLiteral("ABC"), pictures.at(i), colours.at(i % 2));
         disc.form->showScreenshot(); // returns once the watch has clicked the picture
-        QCOMPARE(control<ImageControl>(*disc.bildanzeige, "Bildfenster")->picture().pixel(0, 0) &
-                     0xffffff,
-                 colours.at(i % 2));
+        QCOMPARE(
+            control<ImageControl>(*disc.pictureWindow(), "Bildfenster")->picture().pixel(0, 0) &
+                0xffffff,
+            colours.at(i % 2));
     }
     QCOMPARE(watch.seen, shown);
-    QVERIFY(!disc.bildanzeige->isVisible());
+    QVERIFY(!disc.pictureWindow()->isVisible());
 }
 
 void DiscContentTest::screenshotFailuresLeaveTheWindow_data()
@@ -264,7 +265,7 @@ void DiscContentTest::screenshotFailuresLeaveTheWindow()
     ModalWatch watch;
     QCOMPARE(disc.screenshotError(), message);
 
-    PictureWindow& window = *disc.bildanzeige;
+    PictureWindow& window = *disc.pictureWindow();
     if (message.isEmpty()) {
         // "abc" finds ABC.gif on a disc whose names differ in case only.
         QCOMPARE(watch.seen, QStringList{"Bildanzeige 320x200 at 240,200"});
@@ -287,14 +288,14 @@ void DiscContentTest::pictureWindowIsModal()
     QWidget* modalWhileShown = nullptr;
     QTimer::singleShot(0, disc.form.get(), [&] {
         modalWhileShown = QApplication::activeModalWidget();
-        QTest::mouseClick(control<ImageControl>(*disc.bildanzeige, "Bildfenster"), Qt::LeftButton,
-                          {}, QPoint(320, 240));
+        QTest::mouseClick(control<ImageControl>(*disc.pictureWindow(), "Bildfenster"),
+                          Qt::LeftButton, {}, QPoint(320, 240));
     });
 
     disc.form->showScreenshot();
 
-    QCOMPARE(modalWhileShown, disc.bildanzeige.get());
-    QVERIFY(!disc.bildanzeige->isVisible());
+    QCOMPARE(modalWhileShown, disc.pictureWindow());
+    QVERIFY(!disc.pictureWindow()->isVisible());
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(disc.form->isEnabled());
 }

@@ -1,6 +1,6 @@
 #include "ui/MainWindow.h"
 
-#include "dbasewriter/CatalogFixture.h"
+#include "generators/dbasewriter/CatalogFixture.h"
 #include "platform/CurrentDirectory.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/UnexpectedWarnings.h"

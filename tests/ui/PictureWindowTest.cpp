@@ -1,6 +1,6 @@
 #include "ui/PictureWindow.h"
 
-#include "gifwriter/GifWriter.h"
+#include "generators/gifwriter/GifWriter.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/OffscreenScreen.h"
 #include "tests/support/UnexpectedWarnings.h"

@@ -2,8 +2,8 @@
 // on the desktop. The offscreen platform's screens are fixed when the application starts, so each
 // row runs this program again as a child on a desktop of its own and reads back where the
 // windows went.
-#include "dbasewriter/CatalogFixture.h"
-#include "gifwriter/GifWriter.h"
+#include "generators/dbasewriter/CatalogFixture.h"
+#include "generators/gifwriter/GifWriter.h"
 #include "platform/CurrentDirectory.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/RecordingStarter.h"

@@ -91,10 +91,10 @@ struct Search : MainWindowFixture
     {
         QVERIFY(activate(form.get()));
         QTest::mouseClick(control<QPushButton>(*form, "Suchenb"), Qt::LeftButton);
-        const QWidget* dialog = suchen;
+        const QWidget* dialog = searchDialog();
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
-        QVERIFY(QTest::qWaitFor([this] { return QApplication::activeWindow() == suchen; }));
+        QVERIFY(QTest::qWaitFor([this] { return QApplication::activeWindow() == searchDialog(); }));
     }
 
     void clickTab(int index)
@@ -183,9 +183,9 @@ void SearchDialogTest::dialogLayout()
     Search search;
     search.openDialog();
     const QWidget* control =
-        search.suchen->findChild<QWidget*>(QLatin1String(QTest::currentDataTag()));
+        search.searchDialog()->findChild<QWidget*>(QLatin1String(QTest::currentDataTag()));
     QVERIFY(control);
-    QCOMPARE(control->parentWidget(), search.suchen.data());
+    QCOMPARE(control->parentWidget(), search.searchDialog());
     QVERIFY(control->isVisible());
     QCOMPARE(control->geometry(), geometry);
     QCOMPARE(control->focusPolicy(), focus);
@@ -211,7 +211,7 @@ void SearchDialogTest::dialogLayout()
 void SearchDialogTest::dialogProperties()
 {
     Search search;
-    SearchDialog& suchen = *search.suchen;
+    SearchDialog& suchen = *search.searchDialog();
     // Created hidden, a dialog of the main window, never modal.
     QVERIFY(!suchen.isVisible());
     QCOMPARE(suchen.objectName(), QStringLiteral("Suchen"));
@@ -303,7 +303,7 @@ void SearchDialogTest::accelerators()
     QFETCH(bool, shown);
 
     Search search;
-    SearchDialog& suchen = *search.suchen;
+    SearchDialog& suchen = *search.searchDialog();
     search.openDialog();
     QTest::keyClicks(control<QLineEdit>(suchen, "Suchtext"), QStringLiteral("ab"));
     control<QPushButton>(suchen, "cancel")
@@ -359,7 +359,7 @@ void SearchDialogTest::enterAndEsc()
     QFETCH(bool, shown);
 
     Search search;
-    SearchDialog& suchen = *search.suchen;
+    SearchDialog& suchen = *search.searchDialog();
     search.openDialog();
     QTest::keyClicks(control<QLineEdit>(suchen, "Suchtext"), QStringLiteral("ab"));
     auto* target = suchen.findChild<QWidget*>(focus);
@@ -389,7 +389,7 @@ void SearchDialogTest::hiddenDialogKeepsItsState()
 {
     QFETCH(QString, how);
     Search search;
-    SearchDialog& suchen = *search.suchen;
+    SearchDialog& suchen = *search.searchDialog();
     search.openDialog();
     QTest::keyClicks(control<QLineEdit>(suchen, "Suchtext"), QStringLiteral("Schach"));
     QTest::mouseClick(control<QCheckBox>(suchen, "AlsWort"), Qt::LeftButton);
@@ -402,7 +402,7 @@ void SearchDialogTest::hiddenDialogKeepsItsState()
     else
         QVERIFY(suchen.close());
     QVERIFY(!suchen.isVisible());
-    QVERIFY(search.suchen); // hidden, not destroyed
+    QVERIFY(search.searchDialog()); // hidden, not destroyed
     QVERIFY(search.form->isVisible());
 
     search.openDialog();
@@ -420,7 +420,7 @@ void SearchDialogTest::hiddenDialogKeepsItsState()
 void SearchDialogTest::placeKeptAfterAMove()
 {
     Search search;
-    SearchDialog& suchen = *search.suchen;
+    SearchDialog& suchen = *search.searchDialog();
     search.openDialog();
     const QPoint moved = suchen.pos() + QPoint(-150, 120);
     suchen.move(moved);
@@ -432,7 +432,7 @@ void SearchDialogTest::placeKeptAfterAMove()
 void SearchDialogTest::suchenWhileShownOnlyRaises()
 {
     Search search;
-    SearchDialog& suchen = *search.suchen;
+    SearchDialog& suchen = *search.searchDialog();
     search.openDialog();
     QTest::keyClicks(control<QLineEdit>(suchen, "Suchtext"), QStringLiteral("Schach"));
     control<QLineEdit>(suchen, "Suchtext")->setCursorPosition(2);
@@ -507,7 +507,7 @@ void SearchDialogTest::searchSelectsTheEntry()
 
     Search search;
     MainWindow& form = *search.form;
-    SearchDialog& suchen = *search.suchen;
+    SearchDialog& suchen = *search.searchDialog();
     if (startTab != 0)
         search.clickTab(startTab);
     if (!boxOff.isEmpty())
@@ -572,7 +572,7 @@ void SearchDialogTest::errorDuringSearch()
 
     Search search;
     MainWindow& form = *search.form;
-    SearchDialog& suchen = *search.suchen;
+    SearchDialog& suchen = *search.searchDialog();
     search.openDialog();
     // The user left the main window with the list focused and now searches from the dialog.
     search.list()->setFocus();

@@ -1,5 +1,7 @@
 #include "ui/widgets/SixteenColourBitmap.h"
 
+#include "tests/support/RowName.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -123,6 +125,6 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"IcoBitmapBeyondTheFile", "icon.ico",
                [](QByteArray& b) { put32(b, 18, 0xfffffff0U); }},
         Damage{"IcoOfThirtyTwoBits", "icon.ico", [](QByteArray& b) { b[icoInfo + 14] = 32; }}),
-    [](const testing::TestParamInfo<Damage>& row) { return std::string(row.param.name); });
+    RowName());
 
 } // namespace

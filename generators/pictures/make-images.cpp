@@ -1,8 +1,8 @@
 // Draws the window's pictures and writes them in the old 16-colour formats: the banner as a
 // 4-bit BMP and the window icon as a 4-bit ICO, each also at twice the size (banner@2x.bmp,
 // icon@2x.ico) for screens of device pixel ratio 2, drawn at that size rather than enlarged.
-// The output is committed beside this file and built into the program as a resource; run this
-// again only to change the pictures:
+// The output is committed in ui/widgets/images and built into the program as a resource; run
+// this again only to change the pictures:
 //
 //     veltrana-make-images ui/widgets/images
 //

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dbasewriter/DbfWriter.h"
+#include "generators/dbasewriter/DbfWriter.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "dbasewriter/DbfWriter.h"
+#include "generators/dbasewriter/DbfWriter.h"
 
 #include <QFile>
 

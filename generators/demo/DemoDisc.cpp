@@ -1,7 +1,7 @@
 // Writes the demo disc: its catalog, screenshots, description texts and installers.
-#include "dbasewriter/CatalogFixture.h"
-#include "doswriter/DosInstallerWriter.h"
-#include "gifwriter/GifWriter.h"
+#include "generators/dbasewriter/CatalogFixture.h"
+#include "generators/doswriter/DosInstallerWriter.h"
+#include "generators/gifwriter/GifWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "dbasewriter/CatalogFixture.h"
+#include "generators/dbasewriter/CatalogFixture.h"
 
-#include "dbasewriter/DbfWriter.h"
+#include "generators/dbasewriter/DbfWriter.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "tests/catalog/CatalogDir.h"
+#include "tests/support/CatalogDir.h"
 
 #include <QFile>
 

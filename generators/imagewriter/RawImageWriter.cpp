@@ -1,4 +1,4 @@
-#include "imagewriter/RawImageWriter.h"
+#include "generators/imagewriter/RawImageWriter.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "doswriter/DosInstallerWriter.h"
+#include "generators/doswriter/DosInstallerWriter.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "dbasewriter/StampedCatalog.h"
+#include "generators/dbasewriter/StampedCatalog.h"
 
-#include "dbasewriter/CatalogFixture.h"
+#include "generators/dbasewriter/CatalogFixture.h"
 
 #include <QFile>
 

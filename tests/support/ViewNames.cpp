@@ -1,4 +1,4 @@
-#include "tests/catalog/ViewNames.h"
+#include "tests/support/ViewNames.h"
 
 QStringList viewNames(const CatalogTable& table)
 {

@@ -1,4 +1,4 @@
-#include "gifwriter/GifWriter.h"
+#include "generators/gifwriter/GifWriter.h"
 
 #include <algorithm>
 #include <stdexcept>

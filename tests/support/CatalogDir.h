@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/CatalogTable.h"
-#include "dbasewriter/DbfWriter.h"
+#include "generators/dbasewriter/DbfWriter.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "tests/catalog/SignalLog.h"
+#include "tests/support/SignalLog.h"
 
 #include <utility>
 

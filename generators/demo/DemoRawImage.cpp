@@ -1,5 +1,5 @@
 // Writes the demo disc's .bin/.cue (MODE1/2352, with EDC and ECC) from its .iso.
-#include "imagewriter/RawImageWriter.h"
+#include "generators/imagewriter/RawImageWriter.h"
 
 #include <QString>
 
