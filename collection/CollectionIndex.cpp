@@ -23,8 +23,11 @@ CREATE TABLE discs (
     inode INTEGER NOT NULL,
     refusal TEXT NOT NULL DEFAULT ''
 );
--- The row number is the name's order key (see NameOrderKey); `search` holds the folded name,
--- author and description, one a line, the only copy that the full-text index reads.
+-- `search` holds the folded name, author and description, one a line: the only copy of the
+-- text that the full-text index reads. Rows up to the fact `sorted` are numbered in the order
+-- of a search's hits (folded name, name, disc, record), so that the first page of hits is
+-- the first rows found; rows added since follow in any order, and are sorted in again when
+-- they grow many (see IndexUpdate).
 CREATE TABLE entries (
     id INTEGER PRIMARY KEY,
     disc INTEGER NOT NULL REFERENCES discs(id),
@@ -43,12 +46,8 @@ CREATE INDEX entries_by_disc ON entries(disc);
 CREATE VIRTUAL TABLE entries_search USING fts5(
     search, content='entries', content_rowid='id',
     tokenize='trigram case_sensitive 1', detail=none);
-CREATE TRIGGER entries_added AFTER INSERT ON entries BEGIN
-    INSERT INTO entries_search(rowid, search) VALUES (new.id, new.search);
-END;
-CREATE TRIGGER entries_removed AFTER DELETE ON entries BEGIN
-    INSERT INTO entries_search(entries_search, rowid, search) VALUES ('delete', old.id, old.search);
-END;
+CREATE TABLE facts (name TEXT PRIMARY KEY, value INTEGER NOT NULL);
+INSERT INTO facts VALUES ('sorted', 0);
 )sql";
 
 } // namespace
@@ -150,6 +149,13 @@ std::map<QString, IndexedDisc> CollectionIndex::discs() const
         result.emplace(disc.path, disc);
     }
     return result;
+}
+
+std::int64_t CollectionIndex::sortedRows() const
+{
+    SqliteStatement query(m_database->handle(), "SELECT value FROM facts WHERE name = 'sorted'");
+    query.step();
+    return query.integer(0);
 }
 
 std::int64_t CollectionIndex::entryCount() const

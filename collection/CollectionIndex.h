@@ -30,6 +30,8 @@ public:
     std::map<QString, IndexedDisc> discs() const;
     // Entries of indexed discs.
     std::int64_t entryCount() const;
+    // The last row of the part of the entries that is numbered in search order.
+    std::int64_t sortedRows() const;
 
     SqliteDatabase& database() { return *m_database; }
 

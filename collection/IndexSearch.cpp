@@ -1,17 +1,24 @@
 #include "collection/IndexSearch.h"
 
 #include "collection/CollectionIndex.h"
-#include "collection/NameOrderKey.h"
 #include "collection/SearchText.h"
 #include "collection/SqliteStatement.h"
 
 #include <algorithm>
+#include <limits>
 #include <sqlite3.h>
 #include <tuple>
 
+struct IndexSearch::Found
+{
+    std::int64_t row = 0;
+    QString sortName;
+    SearchHit hit;
+};
+
 namespace {
 
-// Columns read for a hit, after the row number and the search column.
+// Columns read for a hit: the row number and the search column first.
 const char hitColumns[] = "e.id, e.search, d.path, e.record, e.name, e.version, e.author, "
                           "e.platform, e.category, e.top";
 
@@ -39,6 +46,23 @@ QString nameOf(const QString& search)
     return search.left(search.indexOf(u'\n'));
 }
 
+// Rows in the order of their numbers, as the table (or the full-text index) keeps them, so
+// that no query sorts its matches.
+QByteArray hitsQuery(const char* from, const char* where, const char* order)
+{
+    return QStringLiteral("SELECT %1 FROM %2 JOIN discs d ON d.id = e.disc WHERE %3 ORDER BY %4")
+        .arg(QLatin1String(hitColumns), QLatin1String(from), QLatin1String(where),
+             QLatin1String(order))
+        .toUtf8();
+}
+
+bool inSearchOrder(const SearchHit& a, const QString& aName, const SearchHit& b,
+                   const QString& bName)
+{
+    return std::tie(aName, a.entry.name, a.discPath, a.entry.record) <
+           std::tie(bName, b.entry.name, b.discPath, b.entry.record);
+}
+
 } // namespace
 
 IndexSearch::IndexSearch(CollectionIndex& index, QStringView text, const Filter& filter)
@@ -57,8 +81,9 @@ IndexSearch::IndexSearch(CollectionIndex& index, QStringView text, const Filter&
 
 bool IndexSearch::contains(const QString& search) const
 {
+    const QStringView text(search);
     return std::any_of(m_forms.cbegin(), m_forms.cend(),
-                       [&](const QString& form) { return search.contains(form); });
+                       [&](const QString& form) { return text.contains(form); });
 }
 
 bool IndexSearch::beginsWith(const QString& search) const
@@ -67,93 +92,133 @@ bool IndexSearch::beginsWith(const QString& search) const
                        [&](const QString& form) { return search.startsWith(form); });
 }
 
-void IndexSearch::forEachHit(
-    const std::function<Visit(std::int64_t, const QString&, SqliteStatement&)>& visit) const
+IndexSearch::Visit IndexSearch::offer(SqliteStatement& rows,
+                                      bool (IndexSearch::*matches)(const QString&) const,
+                                      const Visitor& visit) const
 {
-    const auto offer = [&](SqliteStatement& rows,
-                           bool (IndexSearch::*matches)(const QString&) const) {
-        while (rows.step()) {
-            const QString search = rows.text(1);
-            if (!(this->*matches)(search))
-                continue;
-            if (m_filter &&
-                !m_filter(int(rows.integer(7)), int(rows.integer(8)), rows.integer(9) != 0))
-                continue;
-            if (visit(rows.integer(0), search, rows) == Visit::Stop)
-                return Visit::Stop;
-        }
-        return Visit::Continue;
-    };
-    sqlite3* database = m_index.database().handle();
-    if (!m_byPrefix) {
-        SqliteStatement rows(database,
-                             (QStringLiteral("SELECT %1 FROM entries_search f"
-                                             " JOIN entries e ON e.id = f.rowid"
-                                             " JOIN discs d ON d.id = e.disc"
-                                             " WHERE entries_search MATCH ?1 ORDER BY f.rowid")
-                                  .arg(QLatin1String(hitColumns)))
-                                 .toUtf8()
-                                 .constData());
-        rows.bind(1, trigramQuery(m_forms));
-        offer(rows, &IndexSearch::contains);
-        return;
-    }
-    // Each spelling's names are one range of rows; ranges of several spellings may overlap.
-    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
-    for (const QString& form : m_forms) {
-        const auto [first, last] = NameOrderKey::prefixBuckets(form);
-        ranges.emplace_back(NameOrderKey::firstRow(first), NameOrderKey::lastRow(last));
-    }
-    std::sort(ranges.begin(), ranges.end());
-    SqliteStatement rows(database,
-                         (QStringLiteral("SELECT %1 FROM entries e JOIN discs d ON d.id = e.disc"
-                                         " WHERE e.id BETWEEN ?1 AND ?2 ORDER BY e.id")
-                              .arg(QLatin1String(hitColumns)))
-                             .toUtf8()
-                             .constData());
-    std::int64_t done = -1;
-    for (const auto& [first, last] : ranges) {
-        if (last <= done)
+    while (rows.step()) {
+        const QString search = rows.text(1);
+        if (!(this->*matches)(search))
             continue;
-        rows.bind(1, std::max(first, done + 1)).bind(2, last);
-        const Visit result = offer(rows, &IndexSearch::beginsWith);
-        rows.reset();
-        if (result == Visit::Stop)
-            return;
-        done = last;
+        const bool top = rows.integer(9) != 0;
+        if (m_filter && !m_filter(int(rows.integer(7)), int(rows.integer(8)), top))
+            continue;
+        Found found;
+        found.row = rows.integer(0);
+        found.sortName = nameOf(search);
+        found.hit.discPath = rows.text(2);
+        found.hit.entry.record = static_cast<int>(rows.integer(3));
+        found.hit.entry.name = rows.text(4);
+        found.hit.entry.version = rows.text(5);
+        found.hit.entry.author = rows.text(6);
+        found.hit.entry.platform = static_cast<int>(rows.integer(7));
+        found.hit.entry.category = static_cast<int>(rows.integer(8));
+        found.hit.entry.top = top;
+        if (visit(found) == Visit::Stop)
+            return Visit::Stop;
     }
+    return Visit::Continue;
+}
+
+void IndexSearch::visitContaining(std::int64_t sorted, const Visitor& sortedHit,
+                                  const Visitor& laterHit) const
+{
+    sqlite3* database = m_index.database().handle();
+    const QString query = trigramQuery(m_forms);
+    {
+        SqliteStatement rows(database,
+                             hitsQuery("entries_search f JOIN entries e ON e.id = f.rowid",
+                                       "entries_search MATCH ?1 AND f.rowid <= ?2", "f.rowid")
+                                 .constData());
+        rows.bind(1, query).bind(2, sorted);
+        offer(rows, &IndexSearch::contains, sortedHit);
+    }
+    SqliteStatement rows(database, hitsQuery("entries_search f JOIN entries e ON e.id = f.rowid",
+                                             "entries_search MATCH ?1 AND f.rowid > ?2", "f.rowid")
+                                       .constData());
+    rows.bind(1, query).bind(2, sorted);
+    offer(rows, &IndexSearch::contains, laterHit);
+}
+
+std::int64_t IndexSearch::firstSortedRowFrom(const QString& form, std::int64_t sorted) const
+{
+    // The sorted rows' folded names never decrease with the row number, and rows may be
+    // missing (removed discs): a binary search over the numbers for the first existing row
+    // whose name is not below the form.
+    SqliteStatement row(
+        m_index.database().handle(),
+        "SELECT id, search FROM entries WHERE id >= ?1 AND id <= ?2 ORDER BY id LIMIT 1");
+    std::int64_t low = 1;
+    std::int64_t high = sorted + 1;
+    while (low < high) {
+        const std::int64_t middle = low + (high - low) / 2;
+        row.bind(1, middle).bind(2, sorted);
+        const bool below = row.step() && nameOf(row.text(1)) < form;
+        const std::int64_t existing = below ? row.integer(0) : 0;
+        row.reset();
+        if (below)
+            low = existing + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+void IndexSearch::visitBeginning(std::int64_t sorted, const Visitor& sortedHit,
+                                 const Visitor& laterHit) const
+{
+    sqlite3* database = m_index.database().handle();
+    SqliteStatement range(database,
+                          hitsQuery("entries e", "e.id >= ?1 AND e.id <= ?2", "e.id").constData());
+    // Forms that begin with another (the "mue" of "mu") give no rows of their own; the others'
+    // rows are ranges, in the order of the forms.
+    QStringList forms = m_forms;
+    std::sort(forms.begin(), forms.end());
+    QString previous;
+    for (const QString& form : forms) {
+        if (!previous.isNull() && form.startsWith(previous))
+            continue;
+        previous = form;
+        // Names that begin with the form lie below the form with its last letter one higher.
+        QString beyond = form;
+        if (!beyond.isEmpty() && beyond.back().unicode() < 0xffff)
+            beyond.back() = QChar(beyond.back().unicode() + 1);
+        const std::int64_t first = firstSortedRowFrom(form, sorted);
+        const std::int64_t last = form.isEmpty() ? sorted : firstSortedRowFrom(beyond, sorted) - 1;
+        range.bind(1, first).bind(2, last);
+        const Visit visit = offer(range, &IndexSearch::beginsWith, sortedHit);
+        range.reset();
+        if (visit == Visit::Stop)
+            break;
+    }
+    range.bind(1, sorted + 1).bind(2, std::numeric_limits<std::int64_t>::max());
+    offer(range, &IndexSearch::beginsWith, laterHit);
+}
+
+void IndexSearch::visit(const Visitor& sortedHit, const Visitor& laterHit) const
+{
+    const std::int64_t sorted = m_index.sortedRows();
+    if (m_byPrefix)
+        visitBeginning(sorted, sortedHit, laterHit);
+    else
+        visitContaining(sorted, sortedHit, laterHit);
 }
 
 std::vector<SearchHit> IndexSearch::firstHits(int limit) const
 {
-    struct Found
-    {
-        QString sortName;
-        SearchHit hit;
-    };
     std::vector<Found> found;
-    std::int64_t lastBucket = -1;
-    forEachHit([&](std::int64_t row, const QString& search, SqliteStatement& columns) {
-        // Rows come in bucket order; a page is complete with the bucket of its last hit.
-        const std::int64_t bucket = NameOrderKey::bucketOfRow(row);
-        if (static_cast<int>(found.size()) >= limit && bucket != lastBucket)
-            return Visit::Stop;
-        lastBucket = bucket;
-        SearchHit hit;
-        hit.discPath = columns.text(2);
-        hit.entry.record = static_cast<int>(columns.integer(3));
-        hit.entry.name = columns.text(4);
-        hit.entry.version = columns.text(5);
-        hit.entry.author = columns.text(6);
-        hit.entry.platform = static_cast<int>(columns.integer(7));
-        hit.entry.category = static_cast<int>(columns.integer(8));
-        hit.entry.top = columns.integer(9) != 0;
-        found.push_back({nameOf(search), std::move(hit)});
-        return Visit::Continue;
-    });
+    visit(
+        [&](const Found& hit) {
+            found.push_back(hit);
+            return std::ssize(found) >= limit ? Visit::Stop : Visit::Continue;
+        },
+        [&](const Found& hit) {
+            found.push_back(hit);
+            return Visit::Continue;
+        });
+    // The sorted rows' hits are in order already; the later ones go among them.
     std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return std::tie(a.sortName, a.hit.entry.name, a.hit.discPath, a.hit.entry.record) <
-               std::tie(b.sortName, b.hit.entry.name, b.hit.discPath, b.hit.entry.record);
+        return inSearchOrder(a.hit, a.sortName, b.hit, b.sortName);
     });
     std::vector<SearchHit> hits;
     for (Found& one : found) {
@@ -167,9 +232,10 @@ std::vector<SearchHit> IndexSearch::firstHits(int limit) const
 std::int64_t IndexSearch::count() const
 {
     std::int64_t count = 0;
-    forEachHit([&](std::int64_t, const QString&, SqliteStatement&) {
+    const auto counted = [&](const Found&) {
         ++count;
         return Visit::Continue;
-    });
+    };
+    visit(counted, counted);
     return count;
 }

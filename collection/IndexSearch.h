@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -32,11 +33,20 @@ public:
     static constexpr int shortestContained = 3;
 
 private:
+    struct Found;
     enum class Visit { Continue, Stop };
-    // Calls `visit` for each hit in row order (nearly name order: see NameOrderKey), with its
-    // row number.
-    void forEachHit(const std::function<Visit(std::int64_t row, const QString& search,
-                                              SqliteStatement& columns)>& visit) const;
+    using Visitor = std::function<Visit(const Found&)>;
+
+    void visit(const Visitor& sortedHit, const Visitor& laterHit) const;
+    // Hits among the rows numbered in search order (up to `sorted`) in that order, then hits
+    // among the rows added since in any order.
+    void visitContaining(std::int64_t sorted, const Visitor& sortedHit,
+                         const Visitor& laterHit) const;
+    void visitBeginning(std::int64_t sorted, const Visitor& sortedHit,
+                        const Visitor& laterHit) const;
+    std::int64_t firstSortedRowFrom(const QString& form, std::int64_t sorted) const;
+    Visit offer(SqliteStatement& rows, bool (IndexSearch::*matches)(const QString&) const,
+                const Visitor& visit) const;
     bool contains(const QString& search) const;
     bool beginsWith(const QString& search) const;
 

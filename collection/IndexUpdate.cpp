@@ -2,7 +2,6 @@
 
 #include "collection/CollectionIndex.h"
 #include "collection/IndexError.h"
-#include "collection/NameOrderKey.h"
 #include "collection/SearchText.h"
 #include "collection/SqliteStatement.h"
 
@@ -16,23 +15,49 @@ QString searchColumn(const IndexedEntry& entry)
            SearchText::folded(entry.description);
 }
 
+// Every entry copied in search order, which numbers them 1, 2, ...; the full-text index then
+// built from them in one pass.
+const char sortedCopy[] = R"sql(
+CREATE TEMP TABLE entries_sorted AS
+    SELECT e.disc, e.record, e.name, e.version, e.author, e.platform, e.category, e.top, e.search
+    FROM entries e JOIN discs d ON d.id = e.disc
+    ORDER BY substr(e.search, 1, instr(e.search, char(10)) - 1), e.name, d.path, e.record;
+DELETE FROM entries;
+INSERT INTO entries SELECT rowid, * FROM temp.entries_sorted ORDER BY rowid;
+DROP TABLE temp.entries_sorted;
+INSERT INTO entries_search(entries_search) VALUES ('rebuild');
+UPDATE facts SET value = (SELECT coalesce(max(id), 0) FROM entries) WHERE name = 'sorted';
+)sql";
+
 } // namespace
 
 IndexUpdate::IndexUpdate(CollectionIndex& index, const std::function<void()>& waiting)
     : m_index(index)
 {
-    sqlite3* database = index.database().handle();
+    begin(waiting);
+    prepare();
+    SqliteStatement any(index.database().handle(),
+                        "SELECT count(*) FROM (SELECT 1 FROM entries LIMIT 1)");
+    any.step();
+    m_filling = any.integer(0) == 0;
+}
+
+void IndexUpdate::begin(const std::function<void()>& waiting)
+{
+    sqlite3* database = m_index.database().handle();
     // Asked once without waiting, so that a caller learns that another update holds it.
     sqlite3_busy_timeout(database, 0);
     try {
-        index.database().execute("BEGIN IMMEDIATE");
+        m_index.database().execute("BEGIN IMMEDIATE");
     } catch (const IndexError&) {
+        if ((sqlite3_errcode(database) & 0xff) != SQLITE_BUSY)
+            throw;
         if (waiting)
             waiting();
         sqlite3_busy_timeout(database, 1000);
         for (;;) {
             try {
-                index.database().execute("BEGIN IMMEDIATE");
+                m_index.database().execute("BEGIN IMMEDIATE");
                 break;
             } catch (const IndexError&) {
                 if ((sqlite3_errcode(database) & 0xff) != SQLITE_BUSY)
@@ -42,8 +67,18 @@ IndexUpdate::IndexUpdate(CollectionIndex& index, const std::function<void()>& wa
     }
     sqlite3_busy_timeout(database, 10000);
     m_open = true;
+    // Sorting and indexing millions of rows runs in memory rather than on the disk's pace.
+    m_index.database().execute("PRAGMA cache_size = -262144");
+}
+
+void IndexUpdate::prepare()
+{
+    sqlite3* database = m_index.database().handle();
     m_findDisc =
         std::make_unique<SqliteStatement>(database, "SELECT id FROM discs WHERE path = ?1");
+    m_forgetEntries = std::make_unique<SqliteStatement>(
+        database, "INSERT INTO entries_search(entries_search, rowid, search)"
+                  " SELECT 'delete', id, search FROM entries WHERE disc = ?1");
     m_removeEntries =
         std::make_unique<SqliteStatement>(database, "DELETE FROM entries WHERE disc = ?1");
     m_removeDisc = std::make_unique<SqliteStatement>(database, "DELETE FROM discs WHERE id = ?1");
@@ -51,10 +86,11 @@ IndexUpdate::IndexUpdate(CollectionIndex& index, const std::function<void()>& wa
         database,
         "INSERT INTO discs(path, size, modified, inode, refusal) VALUES (?1, ?2, ?3, ?4, ?5)");
     m_insertEntry = std::make_unique<SqliteStatement>(
-        database, "INSERT INTO entries(id, disc, record, name, version, author, platform, category,"
-                  " top, search) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-    m_lastRowOfBucket = std::make_unique<SqliteStatement>(
-        database, "SELECT max(id) FROM entries WHERE id BETWEEN ?1 AND ?2");
+        database,
+        "INSERT INTO entries(disc, record, name, version, author, platform, category, top,"
+        " search) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    m_indexEntry = std::make_unique<SqliteStatement>(
+        database, "INSERT INTO entries_search(rowid, search) VALUES (?1, ?2)");
 }
 
 IndexUpdate::~IndexUpdate()
@@ -71,23 +107,24 @@ IndexUpdate::~IndexUpdate()
 void IndexUpdate::putDisc(const QString& path, const DiscStamp& stamp,
                           const std::vector<IndexedEntry>& entries)
 {
+    sqlite3* database = m_index.database().handle();
     const std::int64_t disc = putDiscRow(path, stamp, QString());
     for (const IndexedEntry& entry : entries) {
         const QString search = searchColumn(entry);
-        const std::int64_t row =
-            nextRow(NameOrderKey::bucket(QStringView(search).left(search.indexOf(u'\n'))));
-        m_insertEntry->bind(1, row)
-            .bind(2, disc)
-            .bind(3, entry.record)
-            .bind(4, entry.name)
-            .bind(5, entry.version)
-            .bind(6, entry.author)
-            .bind(7, entry.platform)
-            .bind(8, entry.category)
-            .bind(9, entry.top ? 1 : 0)
-            .bind(10, search);
+        m_insertEntry->bind(1, disc)
+            .bind(2, entry.record)
+            .bind(3, entry.name)
+            .bind(4, entry.version)
+            .bind(5, entry.author)
+            .bind(6, entry.platform)
+            .bind(7, entry.category)
+            .bind(8, entry.top ? 1 : 0)
+            .bind(9, search);
         m_insertEntry->run();
+        if (!m_filling)
+            m_indexEntry->bind(1, sqlite3_last_insert_rowid(database)).bind(2, search).run();
     }
+    m_rowsAdded += std::ssize(entries);
 }
 
 void IndexUpdate::putRefusal(const QString& path, const DiscStamp& stamp, const QString& reason)
@@ -98,14 +135,16 @@ void IndexUpdate::putRefusal(const QString& path, const DiscStamp& stamp, const 
 void IndexUpdate::removeDisc(const QString& path)
 {
     m_findDisc->bind(1, path);
-    if (m_findDisc->step()) {
-        const std::int64_t id = m_findDisc->integer(0);
+    if (!m_findDisc->step()) {
         m_findDisc->reset();
-        m_removeEntries->bind(1, id).run();
-        m_removeDisc->bind(1, id).run();
         return;
     }
+    const std::int64_t id = m_findDisc->integer(0);
     m_findDisc->reset();
+    if (!m_filling)
+        m_forgetEntries->bind(1, id).run();
+    m_removeEntries->bind(1, id).run();
+    m_removeDisc->bind(1, id).run();
 }
 
 std::int64_t IndexUpdate::putDiscRow(const QString& path, const DiscStamp& stamp,
@@ -121,27 +160,27 @@ std::int64_t IndexUpdate::putDiscRow(const QString& path, const DiscStamp& stamp
     return sqlite3_last_insert_rowid(m_index.database().handle());
 }
 
-std::int64_t IndexUpdate::nextRow(std::int64_t bucket)
+void IndexUpdate::sortEntries()
 {
-    auto next = m_nextRows.find(bucket);
-    if (next == m_nextRows.end()) {
-        m_lastRowOfBucket->bind(1, NameOrderKey::firstRow(bucket))
-            .bind(2, NameOrderKey::lastRow(bucket));
-        m_lastRowOfBucket->step();
-        const std::int64_t last = m_lastRowOfBucket->isNull(0) ? NameOrderKey::firstRow(bucket) - 1
-                                                               : m_lastRowOfBucket->integer(0);
-        m_lastRowOfBucket->reset();
-        next = m_nextRows.emplace(bucket, last + 1).first;
-    }
-    const std::int64_t row = next->second;
-    if (row > NameOrderKey::lastRow(bucket))
-        throw IndexError("too many entries whose names begin alike to keep them in name order");
-    ++next->second;
-    return row;
+    m_index.database().execute(sortedCopy);
+}
+
+std::int64_t IndexUpdate::unsortedRows() const
+{
+    SqliteStatement unsorted(m_index.database().handle(),
+                             "SELECT count(*) FROM entries WHERE id > (SELECT value FROM facts"
+                             " WHERE name = 'sorted')");
+    unsorted.step();
+    return unsorted.integer(0);
 }
 
 void IndexUpdate::commit()
 {
+    if (m_filling) {
+        sortEntries();
+    } else if (m_rowsAdded > 0 && unsortedRows() > unsortedRowsAtMost) {
+        sortEntries();
+    }
     m_index.database().execute("COMMIT");
     m_open = false;
 }

@@ -79,29 +79,64 @@ std::vector<Alternatives> queryPlaces(QStringView query)
 
 } // namespace
 
+namespace {
+
+// The folded form of one character outside ASCII, by decomposition.
+QString foldedSlowly(char32_t c)
+{
+    if (const QStringView plain = spelledOut(c); !plain.isEmpty())
+        return plain.toString();
+    QString result;
+    const QString decomposed = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD);
+    for (const QChar part : decomposed) {
+        if (part.category() != QChar::Mark_NonSpacing)
+            result += part.toCaseFolded();
+    }
+    return result;
+}
+
+// Folded forms of the Latin letters that catalogs hold, worked out once: folding millions of
+// entries by decomposition would cost more than indexing them.
+constexpr char16_t tableEnd = 0x250;
+
+const std::vector<QString>& latinTable()
+{
+    static const std::vector<QString> table = [] {
+        std::vector<QString> folded(tableEnd);
+        for (char16_t c = 0x80; c < tableEnd; ++c)
+            folded[c] = foldedSlowly(c);
+        return folded;
+    }();
+    return table;
+}
+
+} // namespace
+
 QString SearchText::folded(QStringView text)
 {
+    const std::vector<QString>& latin = latinTable();
     QString result;
     result.reserve(text.size());
     bool lastWasSpace = false;
-    for (const char32_t c : text.toUcs4()) {
-        if (QChar::isSpace(c)) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u' ' || (c >= u'\t' && c <= u'\r') || (c >= 0x80 && QChar::isSpace(c))) {
             if (!lastWasSpace)
                 result += u' ';
             lastWasSpace = true;
             continue;
         }
         lastWasSpace = false;
-        if (const QStringView plain = spelledOut(c); !plain.isEmpty()) {
-            result += plain;
-            continue;
-        }
-        const QString decomposed =
-            QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD);
-        for (const QChar part : decomposed) {
-            if (part.category() == QChar::Mark_NonSpacing)
-                continue;
-            result += part.toCaseFolded();
+        if (c < 0x80) {
+            result += c >= u'A' && c <= u'Z' ? QChar(c + (u'a' - u'A')) : QChar(c);
+        } else if (c < tableEnd) {
+            result += latin[c];
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                   text.at(i + 1).isLowSurrogate()) {
+            result += foldedSlowly(QChar::surrogateToUcs4(c, text.at(i + 1).unicode()));
+            ++i;
+        } else {
+            result += foldedSlowly(c);
         }
     }
     return result;

@@ -15,10 +15,12 @@
 
 #include <algorithm>
 #include <future>
+#include <map>
 #include <mutex>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -127,33 +129,115 @@ std::vector<IndexedEntry> alikeEntries(int disc)
     int record = 0;
     for (const char* stem : stems)
         for (int copy = 0; copy < 3; ++copy)
-            entries.push_back(entry(record++, stem, "", "", 1 + (copy + disc) % 3));
+            entries.push_back(entry(record++, stem, copy == 1 ? "Meißner" : "",
+                                    copy == 2 ? "Mit Textbausteinen" : "", 1 + (copy + disc) % 3));
     return entries;
 }
 
-TEST_F(IndexTest, PagesAreTheFrontOfTheWholeOrder)
+std::tuple<QString, QString, QString, int> searchOrder(const SearchHit& hit)
+{
+    return {SearchText::folded(hit.entry.name), hit.entry.name, hit.discPath, hit.entry.record};
+}
+
+// Every entry that a query finds, worked out without the index: what a page must be the
+// front of.
+std::vector<SearchHit> expectedHits(const std::map<QString, std::vector<IndexedEntry>>& discs,
+                                    const QString& query)
+{
+    const QStringList forms = SearchText::queryForms(query);
+    const bool byPrefix = forms.front().size() < IndexSearch::shortestContained;
+    std::vector<SearchHit> hits;
+    for (const auto& [path, entries] : discs) {
+        for (const IndexedEntry& entry : entries) {
+            const QString name = SearchText::folded(entry.name);
+            const QString texts[] = {name, SearchText::folded(entry.author),
+                                     SearchText::folded(entry.description)};
+            const bool found = std::any_of(forms.begin(), forms.end(), [&](const QString& form) {
+                if (byPrefix)
+                    return name.startsWith(form);
+                return form.size() >= IndexSearch::shortestContained &&
+                       std::any_of(std::begin(texts), std::end(texts),
+                                   [&](const QString& text) { return text.contains(form); });
+            });
+            if (found)
+                hits.push_back({path, entry});
+        }
+    }
+    std::sort(hits.begin(), hits.end(), [](const SearchHit& a, const SearchHit& b) {
+        return searchOrder(a) < searchOrder(b);
+    });
+    return hits;
+}
+
+struct PageCase
+{
+    const char* name;
+    const char* query;
+};
+
+class Pages : public IndexTest, public testing::WithParamInterface<PageCase>
+{};
+
+// Rows of the first filling are numbered in search order; discs put later follow them, and a
+// removed disc leaves numbers unused among them. Every page is the front of the whole order.
+TEST_P(Pages, AreTheFrontOfTheWholeOrder)
+{
+    std::map<QString, std::vector<IndexedEntry>> discs;
+    CollectionIndex index(indexPath());
+    {
+        IndexUpdate update(index);
+        for (int disc : {3, 4, 5}) {
+            const QString path = QStringLiteral("/discs/%1.iso").arg(disc);
+            discs[path] = alikeEntries(disc);
+            update.putDisc(path, {}, discs[path]);
+        }
+        update.commit();
+    }
+    for (int disc : {1, 2}) {
+        const QString path = QStringLiteral("/discs/%1.iso").arg(disc);
+        discs[path] = alikeEntries(disc);
+        put(index, path, discs[path]);
+    }
+    {
+        IndexUpdate update(index);
+        update.removeDisc(QStringLiteral("/discs/4.iso"));
+        update.commit();
+        discs.erase(QStringLiteral("/discs/4.iso"));
+    }
+    const std::vector<SearchHit> expected =
+        expectedHits(discs, QString::fromUtf8(GetParam().query));
+    ASSERT_FALSE(expected.empty());
+    const IndexSearch search(index, QString::fromUtf8(GetParam().query));
+    EXPECT_EQ(search.count(), std::ssize(expected));
+    for (int limit : {1, 5, 10, 40, 1000}) {
+        const std::vector<SearchHit> page = search.firstHits(limit);
+        ASSERT_EQ(page.size(), std::min(expected.size(), size_t(limit))) << limit;
+        for (size_t i = 0; i < page.size(); ++i)
+            EXPECT_EQ(searchOrder(page[i]), searchOrder(expected[i])) << limit << " " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, Pages,
+                         testing::Values(PageCase{"Contained", "text"},
+                                         PageCase{"InTheMiddle", "meis"},
+                                         PageCase{"SharpS", "meiss"}, PageCase{"OneLetter", "t"},
+                                         PageCase{"TwoLetters", "al"}, PageCase{"Everything", ""}),
+                         RowName());
+
+TEST_F(IndexTest, ManyLaterRowsAreSortedIn)
 {
     CollectionIndex index(indexPath());
-    for (int disc : {3, 1, 2})
-        put(index, QStringLiteral("/discs/%1.iso").arg(disc), alikeEntries(disc));
-    const IndexSearch search(index, QStringLiteral("text"));
-    const std::vector<SearchHit> all = search.firstHits(1000);
-    ASSERT_EQ(std::ssize(all), search.count());
-    ASSERT_EQ(all.size(), 81u);
-    for (size_t i = 1; i < all.size(); ++i) {
-        const auto key = [](const SearchHit& hit) {
-            return std::tuple(SearchText::folded(hit.entry.name), hit.entry.name, hit.discPath,
-                              hit.entry.record);
-        };
-        EXPECT_LT(key(all[i - 1]), key(all[i])) << i;
-    }
-    for (int limit : {1, 5, 10, 40, 80}) {
-        const std::vector<SearchHit> page = search.firstHits(limit);
-        ASSERT_EQ(std::ssize(page), limit);
-        for (size_t i = 0; i < page.size(); ++i)
-            EXPECT_EQ(page[i].discPath + page[i].entry.name + QString::number(page[i].entry.record),
-                      all[i].discPath + all[i].entry.name + QString::number(all[i].entry.record));
-    }
+    put(index, QStringLiteral("/discs/a.iso"), {entry(0, "Textmeister")});
+    std::vector<IndexedEntry> many;
+    for (int i = 0; i <= IndexUpdate::unsortedRowsAtMost; ++i)
+        many.push_back(entry(i, i % 2 ? "Alpha Text" : "Zeta Text"));
+    put(index, QStringLiteral("/discs/b.iso"), many);
+    EXPECT_EQ(index.sortedRows(), index.entryCount());
+    const std::vector<SearchHit> page = IndexSearch(index, QStringLiteral("text")).firstHits(3);
+    ASSERT_EQ(page.size(), 3u);
+    EXPECT_EQ(page[0].entry.name, QStringLiteral("Alpha Text"));
+    EXPECT_EQ(page[0].entry.record, 1);
+    EXPECT_EQ(page[2].entry.record, 5);
 }
 
 TEST_F(IndexTest, FilterNarrowsBeforeThePageIsCut)

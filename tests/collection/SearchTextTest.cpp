@@ -1,6 +1,5 @@
 #include "collection/SearchText.h"
 
-#include "collection/NameOrderKey.h"
 #include "tests/support/RowName.h"
 
 #include <QStringList>
@@ -68,34 +67,5 @@ INSTANTIATE_TEST_SUITE_P(
                   "ääää",
                   {"aaaa", "aeaaa", "aaeaa", "aeaeaa", "aaaea", "aeaaea", "aaeaea", "aeaeaea"}}),
     RowName());
-
-TEST(NameOrderKey, NeverDecreasesAlongSortedNames)
-{
-    // Neighbours that differ at letters of a shared code, past the key's letters, or only in
-    // length.
-    QStringList names{"",    " ",   "!b", "#a", "0",       "9z",       "a",        "a b",
-                      "a!z", "a#b", "a0", "ab", "abcdefg", "abcdefga", "abcdefgz", "abcdefh",
-                      "a{",  "z",   "zz", "é",  "ü",       "€"};
-    names.sort();
-    for (qsizetype i = 1; i < names.size(); ++i)
-        EXPECT_LE(NameOrderKey::bucket(names.at(i - 1)), NameOrderKey::bucket(names.at(i)))
-            << names.at(i - 1).toStdString() << " / " << names.at(i).toStdString();
-}
-
-TEST(NameOrderKey, PrefixBucketsHoldEveryNameWithThePrefix)
-{
-    const QStringList names{"a", "ab", "abc", "abcdefghij", "ab!x", "ab#y", "b", "aa"};
-    for (const QString& prefix : {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("ab!"),
-                                  QStringLiteral("abcdefghi"), QString()}) {
-        const auto [first, last] = NameOrderKey::prefixBuckets(prefix);
-        for (const QString& name : names) {
-            if (!name.startsWith(prefix))
-                continue;
-            const std::int64_t bucket = NameOrderKey::bucket(name);
-            EXPECT_TRUE(bucket >= first && bucket <= last)
-                << prefix.toStdString() << " " << name.toStdString();
-        }
-    }
-}
 
 } // namespace
