@@ -45,7 +45,7 @@ CREATE INDEX entries_by_disc ON entries(disc);
 -- stays a fraction of the text's size.
 CREATE VIRTUAL TABLE entries_search USING fts5(
     search, content='entries', content_rowid='id',
-    tokenize='trigram case_sensitive 1', detail=none);
+    tokenize='trigram case_sensitive 1', detail=none, columnsize=0);
 CREATE TABLE facts (name TEXT PRIMARY KEY, value INTEGER NOT NULL);
 INSERT INTO facts VALUES ('sorted', 0);
 )sql";

@@ -18,13 +18,17 @@ QString searchColumn(const IndexedEntry& entry)
 // Every entry copied in search order, which numbers them 1, 2, ...; the full-text index then
 // built from them in one pass.
 const char sortedCopy[] = R"sql(
-CREATE TEMP TABLE entries_sorted AS
-    SELECT e.disc, e.record, e.name, e.version, e.author, e.platform, e.category, e.top, e.search
-    FROM entries e JOIN discs d ON d.id = e.disc
-    ORDER BY substr(e.search, 1, instr(e.search, char(10)) - 1), e.name, d.path, e.record;
+CREATE TEMP TABLE pending AS SELECT disc, record, name, version, author, platform, category, top, search
+    FROM entries;
 DELETE FROM entries;
-INSERT INTO entries SELECT rowid, * FROM temp.entries_sorted ORDER BY rowid;
-DROP TABLE temp.entries_sorted;
+)sql";
+
+const char sortedInsert[] = R"sql(
+INSERT INTO entries(disc, record, name, version, author, platform, category, top, search)
+    SELECT p.disc, p.record, p.name, p.version, p.author, p.platform, p.category, p.top, p.search
+    FROM temp.pending p JOIN discs d ON d.id = p.disc
+    ORDER BY substr(p.search, 1, instr(p.search, char(10)) - 1), p.name, d.path, p.record;
+DROP TABLE temp.pending;
 INSERT INTO entries_search(entries_search) VALUES ('rebuild');
 UPDATE facts SET value = (SELECT coalesce(max(id), 0) FROM entries) WHERE name = 'sorted';
 )sql";
@@ -35,11 +39,21 @@ IndexUpdate::IndexUpdate(CollectionIndex& index, const std::function<void()>& wa
     : m_index(index)
 {
     begin(waiting);
-    prepare();
-    SqliteStatement any(index.database().handle(),
-                        "SELECT count(*) FROM (SELECT 1 FROM entries LIMIT 1)");
-    any.step();
-    m_filling = any.integer(0) == 0;
+    {
+        SqliteStatement any(index.database().handle(),
+                            "SELECT count(*) FROM (SELECT 1 FROM entries LIMIT 1)");
+        any.step();
+        m_filling = any.integer(0) == 0;
+    }
+    // The first filling gathers the entries aside and numbers them in search order once, at
+    // commit; later ones go straight into the table and its full-text index.
+    if (m_filling) {
+        index.database().execute(
+            "CREATE TEMP TABLE pending (disc INTEGER, record INTEGER, name TEXT,"
+            " version TEXT, author TEXT, platform INTEGER, category INTEGER,"
+            " top INTEGER, search TEXT)");
+    }
+    prepare(m_filling ? "temp.pending" : "entries");
 }
 
 void IndexUpdate::begin(const std::function<void()>& waiting)
@@ -71,7 +85,7 @@ void IndexUpdate::begin(const std::function<void()>& waiting)
     m_index.database().execute("PRAGMA cache_size = -262144");
 }
 
-void IndexUpdate::prepare()
+void IndexUpdate::prepare(const char* entries)
 {
     sqlite3* database = m_index.database().handle();
     m_findDisc =
@@ -79,16 +93,20 @@ void IndexUpdate::prepare()
     m_forgetEntries = std::make_unique<SqliteStatement>(
         database, "INSERT INTO entries_search(entries_search, rowid, search)"
                   " SELECT 'delete', id, search FROM entries WHERE disc = ?1");
-    m_removeEntries =
-        std::make_unique<SqliteStatement>(database, "DELETE FROM entries WHERE disc = ?1");
+    const auto onEntries = [&](const char* sql) {
+        return QString::fromLatin1(sql).arg(QLatin1String(entries)).toUtf8();
+    };
+    m_removeEntries = std::make_unique<SqliteStatement>(
+        database, onEntries("DELETE FROM %1 WHERE disc = ?1").constData());
     m_removeDisc = std::make_unique<SqliteStatement>(database, "DELETE FROM discs WHERE id = ?1");
     m_insertDisc = std::make_unique<SqliteStatement>(
         database,
         "INSERT INTO discs(path, size, modified, inode, refusal) VALUES (?1, ?2, ?3, ?4, ?5)");
     m_insertEntry = std::make_unique<SqliteStatement>(
         database,
-        "INSERT INTO entries(disc, record, name, version, author, platform, category, top,"
-        " search) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+        onEntries("INSERT INTO %1(disc, record, name, version, author, platform, category,"
+                  " top, search) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+            .constData());
     m_indexEntry = std::make_unique<SqliteStatement>(
         database, "INSERT INTO entries_search(rowid, search) VALUES (?1, ?2)");
 }
@@ -162,7 +180,9 @@ std::int64_t IndexUpdate::putDiscRow(const QString& path, const DiscStamp& stamp
 
 void IndexUpdate::sortEntries()
 {
-    m_index.database().execute(sortedCopy);
+    if (!m_filling)
+        m_index.database().execute(sortedCopy);
+    m_index.database().execute(sortedInsert);
 }
 
 std::int64_t IndexUpdate::unsortedRows() const
@@ -176,6 +196,9 @@ std::int64_t IndexUpdate::unsortedRows() const
 
 void IndexUpdate::commit()
 {
+    // Statements on the pending table end before it goes.
+    m_insertEntry.reset();
+    m_removeEntries.reset();
     if (m_filling) {
         sortEntries();
     } else if (m_rowsAdded > 0 && unsortedRows() > unsortedRowsAtMost) {

@@ -43,7 +43,8 @@ public:
 
 private:
     void begin(const std::function<void()>& waiting);
-    void prepare();
+    // Statements on the table that new entries go to.
+    void prepare(const char* entries);
     std::int64_t putDiscRow(const QString& path, const DiscStamp& stamp, const QString& refusal);
     void sortEntries();
     std::int64_t unsortedRows() const;
