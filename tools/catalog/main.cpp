@@ -4,11 +4,13 @@
 #include "catalog/CatalogError.h"
 #include "catalog/CatalogTable.h"
 #include "catalog/FilterBuilder.h"
-#include "platform/DiscFile.h"
+#include "collection/DiscCatalog.h"
+#include "collection/IndexLocation.h"
 #include "platform/ExtractionCache.h"
-#include "platform/ImageVolume.h"
 #include "tools/catalog/CreateCodePage.h"
 #include "tools/catalog/CreateCommand.h"
+#include "tools/catalog/IndexCommand.h"
+#include "tools/catalog/SearchCommand.h"
 #include "tools/catalog/StoredText.h"
 #include "tools/catalog/ViewPrinter.h"
 
@@ -36,7 +38,9 @@ const char usageText[] =
     "usage: veltrana-catalog DIR|IMAGE\n"
     "       veltrana-catalog --dump [--filter TEXT] DIR|IMAGE\n"
     "       veltrana-catalog --find KEY [--whole] [--case] [--filter TEXT] DIR|IMAGE\n"
-    "       veltrana-catalog --create DIR [--code-page cp437|cp850|cp1252] [--force] [FILE]\n";
+    "       veltrana-catalog --create DIR [--code-page cp437|cp850|cp1252] [--force] [FILE]\n"
+    "       veltrana-catalog --index COLLECTION\n"
+    "       veltrana-catalog --search TEXT [--collection COLLECTION] [--filter TEXT] [--limit N]\n";
 
 const char helpText[] =
     "\n"
@@ -56,6 +60,15 @@ const char helpText[] =
     "                 is written\n"
     "  --code-page CP the new catalog's code page: cp437, cp850 (the default) or cp1252\n"
     "  --force        --create replaces a catalog that is already there\n"
+    "  --index COLLECTION  indexes every disc below the folder COLLECTION (.iso, .cue,\n"
+    "                 folders holding a catalog) for --search; a second run reads only\n"
+    "                 the discs that changed. The index is kept in\n"
+    "                 $XDG_CACHE_HOME/veltrana/collections\n"
+    "  --search TEXT  entries whose NAME, AUTOR or BESCHR hold TEXT (letter case, accents\n"
+    "                 and the spelling of umlauts aside; one or two letters: NAME begins\n"
+    "                 with them), in every indexed collection or in --collection's, one a\n"
+    "                 line: disc, NAME, VERSION, AUTOR, platform, category; --filter\n"
+    "                 narrows them (no SETUP), --limit N prints the first N (50)\n"
     "  --help, --version\n"
     "Control characters in values are printed as \\t, \\n, \\r, \\\\ and \\xHH; --create\n"
     "reads the same escapes.\n"
@@ -66,18 +79,72 @@ const char helpText[] =
     "  editor katalog.txt\n"
     "  veltrana-catalog --create disc --code-page cp850 katalog.txt\n";
 
-enum class Mode { Summary, Dump, Find, Create };
+enum class Mode { Summary, Dump, Find, Create, Index, Search };
 
 struct Request
 {
     Mode mode = Mode::Summary;
     QString directory;
     CreateRequest create;
+    SearchRequest search;
     std::optional<QString> filter;
     QString key;
     bool whole = false;
     bool caseSensitive = false;
 };
+
+struct CollectionOptions
+{
+    const QCommandLineOption& index;
+    const QCommandLineOption& search;
+    const QCommandLineOption& collection;
+    const QCommandLineOption& limit;
+    const QCommandLineOption& filter;
+};
+
+// --index COLLECTION alone, or --search TEXT with --collection, --filter and --limit at most
+// once each; nothing else.
+std::optional<Request> parseCollectionArguments(const QCommandLineParser& parser,
+                                                const CollectionOptions& options)
+{
+    const QStringList known{QStringLiteral("index"), QStringLiteral("search"),
+                            QStringLiteral("collection"), QStringLiteral("limit"),
+                            QStringLiteral("filter")};
+    for (const QString& name : parser.optionNames()) {
+        if (!known.contains(name))
+            return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return std::nullopt;
+    Request request;
+    const QStringList indexes = parser.values(options.index);
+    if (!indexes.isEmpty()) {
+        if (indexes.size() > 1 || parser.optionNames().size() > 1)
+            return std::nullopt;
+        request.mode = Mode::Index;
+        request.directory = indexes.first();
+        return request;
+    }
+    const QStringList texts = parser.values(options.search);
+    const QStringList collections = parser.values(options.collection);
+    const QStringList limits = parser.values(options.limit);
+    const QStringList filters = parser.values(options.filter);
+    if (texts.size() != 1 || collections.size() > 1 || limits.size() > 1 || filters.size() > 1)
+        return std::nullopt;
+    request.mode = Mode::Search;
+    request.search.text = texts.first();
+    if (!collections.isEmpty())
+        request.search.collectionFolder = collections.first();
+    if (!filters.isEmpty())
+        request.search.filter = filters.first();
+    if (!limits.isEmpty()) {
+        bool number = false;
+        request.search.limit = limits.first().toInt(&number);
+        if (!number || request.search.limit < 1)
+            return std::nullopt;
+    }
+    return request;
+}
 
 // The four forms on top of Qt's parser, which knows "--" and option values; the usage text
 // stays the one scripts have always matched. Returns nothing when the command line is not one
@@ -92,9 +159,19 @@ std::optional<Request> parseArguments(QCommandLineParser& parser, const QStringL
     const QCommandLineOption create(QStringLiteral("create"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption codePage(QStringLiteral("code-page"), QString(), QStringLiteral("CP"));
     const QCommandLineOption force(QStringLiteral("force"));
-    parser.addOptions({dump, find, filter, whole, caseSensitive, create, codePage, force});
+    const QCommandLineOption index(QStringLiteral("index"), QString(),
+                                   QStringLiteral("COLLECTION"));
+    const QCommandLineOption search(QStringLiteral("search"), QString(), QStringLiteral("TEXT"));
+    const QCommandLineOption collection(QStringLiteral("collection"), QString(),
+                                        QStringLiteral("COLLECTION"));
+    const QCommandLineOption limit(QStringLiteral("limit"), QString(), QStringLiteral("N"));
+    parser.addOptions({dump, find, filter, whole, caseSensitive, create, codePage, force, index,
+                       search, collection, limit});
     if (!parser.parse(QStringList{QStringLiteral("veltrana-catalog")} + args))
         return std::nullopt;
+    if (parser.isSet(index) || parser.isSet(search) || parser.isSet(collection) ||
+        parser.isSet(limit))
+        return parseCollectionArguments(parser, {index, search, collection, limit, filter});
 
     const QStringList creates = parser.values(create);
     const QStringList codePages = parser.values(codePage);
@@ -199,50 +276,19 @@ int run(const Request& request)
 {
     if (request.mode == Mode::Create)
         return createCatalog(request.create) ? Success : Failure;
+    if (request.mode == Mode::Index)
+        return runIndexCommand(request.directory, IndexLocation::ofUser());
+    if (request.mode == Mode::Search)
+        return runSearchCommand(request.search, IndexLocation::ofUser());
 
-    CatalogTable table;
-    table.setDatabaseName(request.directory);
-    const QFileInfo given(request.directory);
-    std::shared_ptr<ImageVolume> image;
-    // Anything that exists but is no folder is taken as an image, so that a FIFO or a device
-    // is named for what it is rather than as a folder without a catalog.
-    if (given.exists() && !given.isDir() && !ImageVolume::isImageName(request.directory)) {
-        std::fprintf(stderr, "veltrana-catalog: %s: %s\n", request.directory.toUtf8().constData(),
-                     given.isFile() ? "not a folder, nor an image (.iso, .bin, .cue)"
-                                    : "not a plain file");
+    DiscCatalog catalog(request.directory, ExtractionCache::defaultRoot());
+    // Only the catalog is read from an image: nothing is extracted into the cache.
+    if (const QString refusal = catalog.open(request.filter, CatalogTable::RecordReading::Whole);
+        !refusal.isEmpty()) {
+        std::fprintf(stderr, "veltrana-catalog: %s\n", refusal.toUtf8().constData());
         return Failure;
     }
-    if (given.exists() && !given.isDir()) {
-        // Only the catalog is read: nothing is extracted into the cache.
-        image = ImageVolume::open(request.directory, ExtractionCache::defaultRoot());
-        if (!image->errorString().isEmpty()) {
-            std::fprintf(stderr, "veltrana-catalog: %s: %s\n",
-                         request.directory.toUtf8().constData(),
-                         image->errorString().toUtf8().constData());
-            return Failure;
-        }
-        table.setSourceOpener([image](const QString& tableName) {
-            ByteSource source;
-            source.name = image->nominalPath({tableName});
-            std::shared_ptr<const DiscFile> file = image->open({tableName});
-            if (file) {
-                source.size = file->size();
-                source.read = [file](char* into, qint64 size, qint64 offset) {
-                    return file->read(into, size, offset);
-                };
-            }
-            return source;
-        });
-    }
-    try {
-        // The filter is set before opening, so the file is read once under it.
-        if (request.filter)
-            table.setFilter(*request.filter);
-        table.open();
-    } catch (const CatalogError& e) {
-        std::fprintf(stderr, "veltrana-catalog: %s\n", e.what());
-        return Failure;
-    }
+    CatalogTable& table = catalog.table();
     for (const QString& warning : table.warnings())
         std::fprintf(stderr, "veltrana-catalog: warning: %s\n", warning.toUtf8().constData());
 
@@ -273,6 +319,8 @@ int run(const Request& request)
         return Success;
     }
     case Mode::Create:
+    case Mode::Index:
+    case Mode::Search:
         break; // handled above
     }
     return Failure;
