@@ -1,8 +1,8 @@
 #pragma once
 
+#include "disc/Disc.h"
 #include "launch/ExecutableHeader.h"
 #include "launch/WineInstallation.h"
-#include "platform/Disc.h"
 #include "platform/ProgramStarter.h"
 
 #include <QString>

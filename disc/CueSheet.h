@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ImageFault.h"
+#include "disc/ImageFault.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "platform/CueSheet.h"
+#include "disc/CueSheet.h"
 
 #include "platform/RegularFileReader.h"
 

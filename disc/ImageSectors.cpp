@@ -1,6 +1,6 @@
-#include "platform/ImageSectors.h"
+#include "disc/ImageSectors.h"
 
-#include "platform/HostFile.h"
+#include "disc/HostFile.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DiscVolume.h"
+#include "disc/DiscVolume.h"
 
 // A disc mounted at a folder (or the folder a copy of the program runs from). A component
 // that does not exist as written is matched ignoring letter case, so discs mounted with

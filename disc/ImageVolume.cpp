@@ -1,12 +1,12 @@
-#include "platform/ImageVolume.h"
+#include "disc/ImageVolume.h"
 
-#include "platform/CueSheet.h"
-#include "platform/ExtractionError.h"
+#include "disc/CueSheet.h"
+#include "disc/ExtractionError.h"
+#include "disc/HostFile.h"
+#include "disc/ImageSectors.h"
+#include "disc/IsoDirectory.h"
+#include "disc/PrivateCueSheet.h"
 #include "platform/FreeSpace.h"
-#include "platform/HostFile.h"
-#include "platform/ImageSectors.h"
-#include "platform/IsoDirectory.h"
-#include "platform/PrivateCueSheet.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>

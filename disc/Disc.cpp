@@ -1,7 +1,7 @@
-#include "platform/Disc.h"
+#include "disc/Disc.h"
 
-#include "platform/DiscFile.h"
-#include "platform/FolderVolume.h"
+#include "disc/DiscFile.h"
+#include "disc/FolderVolume.h"
 
 #include <QFileInfo>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/DiscVolume.h"
-#include "platform/ExtractionCache.h"
-#include "platform/ImageFault.h"
+#include "disc/DiscVolume.h"
+#include "disc/ExtractionCache.h"
+#include "disc/ImageFault.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,11 +1,11 @@
 // Disc images made here from the demo disc's content, with genisoimage, xorriso and the project's
 // own raw sector writer, read as discs and compared byte for byte with the folder they were made
 // from; then images damaged or made to lead outside, which must be refused.
+#include "disc/CueSheet.h"
+#include "disc/Disc.h"
+#include "disc/DiscFile.h"
+#include "disc/ImageVolume.h"
 #include "imagewriter/RawImageWriter.h"
-#include "platform/CueSheet.h"
-#include "platform/Disc.h"
-#include "platform/DiscFile.h"
-#include "platform/ImageVolume.h"
 
 #include <QDir>
 #include <QDirIterator>

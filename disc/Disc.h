@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DiscVolume.h"
+#include "disc/DiscVolume.h"
 
 #include <QString>
 

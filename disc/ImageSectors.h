@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/CueSheet.h"
-#include "platform/ImageFault.h"
+#include "disc/CueSheet.h"
+#include "disc/ImageFault.h"
 
 #include <QString>
 
