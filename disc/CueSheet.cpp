@@ -66,9 +66,27 @@ CueSheet CueSheet::read(const QString& cuePath)
             ImageFault(ImageFault::Reason::CueSheetTooLarge, QString::number(sheetLimit));
         return sheet;
     }
+    const Layout layout = sheet.parse(QString::fromLatin1(contents.data), QFileInfo(cuePath).dir());
+    if (sheet.m_fault.isNone())
+        sheet.m_fault = sheet.check(layout);
+    return sheet;
+}
+
+CueSheet::Layout CueSheet::parse(const QString& text, const QDir& folder)
+{
     const QStringList lines =
-        QString::fromLatin1(contents.data)
-            .split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+        text.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    Layout layout;
+    for (const QString& line : lines) {
+        m_fault = parseLine(line, folder, layout);
+        if (!m_fault.isNone())
+            break;
+    }
+    return layout;
+}
+
+ImageFault CueSheet::parseLine(const QString& line, const QDir& folder, Layout& layout)
+{
     static const QRegularExpression fileLine(
         QStringLiteral("^\\s*FILE\\s+(?:\"([^\"]*)\"|(\\S+))\\s+(\\S+)\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
@@ -76,83 +94,77 @@ CueSheet CueSheet::read(const QString& cuePath)
                                               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression indexLine(QStringLiteral("^\\s*INDEX\\s+(\\d+)\\s+(\\S+)\\s*$"),
                                               QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = fileLine.match(line); m.hasMatch())
+        return takeFile(m, folder, layout);
+    if (const auto m = trackLine.match(line); m.hasMatch())
+        return takeTrack(m, layout);
+    if (const auto m = indexLine.match(line); m.hasMatch())
+        return takeIndex(m, layout);
+    return {};
+}
 
-    QString currentFile;
-    int tracks = 0;
-    bool dataFileSeen = false;
-    qint64 nextTrackStart = -1; // a later track's first frame in the data track's file
-    for (const QString& line : lines) {
-        if (const auto m = fileLine.match(line); m.hasMatch()) {
-            currentFile = m.captured(1).isNull() ? m.captured(2) : m.captured(1);
-            if (tracks == 0) {
-                if (m.captured(3).compare(u"BINARY", Qt::CaseInsensitive) != 0) {
-                    sheet.m_fault = ImageFault(ImageFault::Reason::DataFileNotBinary);
-                    return sheet;
-                }
-                // The sheet may only name a file beside it: never a path that reaches
-                // elsewhere on the machine.
-                if (currentFile.isEmpty() || currentFile.contains(u'/') ||
-                    currentFile.contains(u'\\') || currentFile == u"." || currentFile == u"..") {
-                    sheet.m_fault = ImageFault(ImageFault::Reason::DataFileOutsideFolder);
-                    return sheet;
-                }
-                sheet.m_binPath = QFileInfo(cuePath).dir().filePath(currentFile);
-            } else if (tracks >= 1) {
-                dataFileSeen = true; // later tracks lie in another file
-            }
-            continue;
-        }
-        if (const auto m = trackLine.match(line); m.hasMatch()) {
-            ++tracks;
-            if (tracks == 1) {
-                if (sheet.m_binPath.isEmpty()) {
-                    sheet.m_fault = ImageFault(ImageFault::Reason::FirstTrackWithoutFile);
-                    return sheet;
-                }
-                const QString mode = m.captured(2).toUpper();
-                if (mode == u"MODE1/2352")
-                    sheet.m_mode = Mode::Mode1;
-                else if (mode == u"MODE2/2352")
-                    sheet.m_mode = Mode::Mode2Form1;
-                else {
-                    sheet.m_fault = ImageFault(ImageFault::Reason::FirstTrackMode, mode.left(20));
-                    return sheet;
-                }
-            }
-            continue;
-        }
-        if (const auto m = indexLine.match(line); m.hasMatch()) {
-            const qint64 at = frames(m.captured(2));
-            if (at < 0) {
-                sheet.m_fault = ImageFault(ImageFault::Reason::IndexWithoutTime);
-                return sheet;
-            }
-            if (tracks == 1 && m.captured(1).toInt() == 1)
-                sheet.m_firstSector = at;
-            else if (tracks > 1 && !dataFileSeen && nextTrackStart < 0)
-                nextTrackStart = at;
-        }
+ImageFault CueSheet::takeFile(const QRegularExpressionMatch& line, const QDir& folder,
+                              Layout& layout)
+{
+    if (layout.tracks > 0) {
+        layout.laterFileSeen = true; // later tracks lie in another file
+        return {};
     }
-    if (tracks == 0) {
-        sheet.m_fault = ImageFault(ImageFault::Reason::NoTrack);
-        return sheet;
-    }
-    const QFileInfo bin(sheet.m_binPath);
-    if (!bin.exists()) {
-        sheet.m_fault = ImageFault(ImageFault::Reason::DataFileMissing, bin.fileName());
-        return sheet;
-    }
+    if (line.captured(3).compare(u"BINARY", Qt::CaseInsensitive) != 0)
+        return ImageFault(ImageFault::Reason::DataFileNotBinary);
+    // The sheet may only name a file beside it: never a path that reaches elsewhere on the
+    // machine.
+    const QString file = line.captured(1).isNull() ? line.captured(2) : line.captured(1);
+    if (file.isEmpty() || file.contains(u'/') || file.contains(u'\\') || file == u"." ||
+        file == u"..")
+        return ImageFault(ImageFault::Reason::DataFileOutsideFolder);
+    m_binPath = folder.filePath(file);
+    return {};
+}
+
+ImageFault CueSheet::takeTrack(const QRegularExpressionMatch& line, Layout& layout)
+{
+    if (++layout.tracks > 1)
+        return {};
+    if (m_binPath.isEmpty())
+        return ImageFault(ImageFault::Reason::FirstTrackWithoutFile);
+    const QString mode = line.captured(2).toUpper();
+    if (mode == u"MODE1/2352")
+        m_mode = Mode::Mode1;
+    else if (mode == u"MODE2/2352")
+        m_mode = Mode::Mode2Form1;
+    else
+        return ImageFault(ImageFault::Reason::FirstTrackMode, mode.left(20));
+    return {};
+}
+
+ImageFault CueSheet::takeIndex(const QRegularExpressionMatch& line, Layout& layout)
+{
+    const qint64 at = frames(line.captured(2));
+    if (at < 0)
+        return ImageFault(ImageFault::Reason::IndexWithoutTime);
+    if (layout.tracks == 1 && line.captured(1).toInt() == 1)
+        m_firstSector = at;
+    else if (layout.tracks > 1 && !layout.laterFileSeen && layout.nextTrackStart < 0)
+        layout.nextTrackStart = at;
+    return {};
+}
+
+ImageFault CueSheet::check(const Layout& layout)
+{
+    if (layout.tracks == 0)
+        return ImageFault(ImageFault::Reason::NoTrack);
+    const QFileInfo bin(m_binPath);
+    if (!bin.exists())
+        return ImageFault(ImageFault::Reason::DataFileMissing, bin.fileName());
     // A link to a file elsewhere would be read as the disc: only a plain file beside the sheet.
-    if (bin.isSymLink() || !bin.isFile()) {
-        sheet.m_fault = ImageFault(ImageFault::Reason::DataFileNotPlainFile, bin.fileName());
-        return sheet;
-    }
+    if (bin.isSymLink() || !bin.isFile())
+        return ImageFault(ImageFault::Reason::DataFileNotPlainFile, bin.fileName());
     const qint64 fileSectors = bin.size() / rawSectorSize;
-    const qint64 end = nextTrackStart >= 0 ? std::min(nextTrackStart, fileSectors) : fileSectors;
-    if (end <= sheet.m_firstSector) {
-        sheet.m_fault = ImageFault(ImageFault::Reason::DataTrackEmpty);
-        return sheet;
-    }
-    sheet.m_sectorCount = end - sheet.m_firstSector;
-    return sheet;
+    const qint64 end =
+        layout.nextTrackStart >= 0 ? std::min(layout.nextTrackStart, fileSectors) : fileSectors;
+    if (end <= m_firstSector)
+        return ImageFault(ImageFault::Reason::DataTrackEmpty);
+    m_sectorCount = end - m_firstSector;
+    return {};
 }

@@ -6,9 +6,9 @@
 #include <QFileInfo>
 #include <QStringList>
 
-Disc::Disc(const QString& driveLetter, const QString& rootFolder)
+Disc::Disc(const QString& driveLetter, const QString& folder)
     : m_driveLetter(driveLetter)
-    , m_volume(std::make_shared<FolderVolume>(rootFolder))
+    , m_volume(std::make_shared<FolderVolume>(folder))
 {}
 
 Disc::Disc(const QString& driveLetter, std::shared_ptr<const DiscVolume> volume)

@@ -13,6 +13,8 @@ public:
     explicit FolderVolume(const QString& rootFolder);
 
     QString location() const override { return m_rootFolder; }
+    Medium medium() const override { return Medium::Folder; }
+    QString imageFile() const override { return {}; }
     QString errorString() const override { return {}; }
     QString translatedErrorString() const override { return {}; }
     Entry stat(const QStringList& components) const override;

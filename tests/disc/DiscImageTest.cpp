@@ -261,4 +261,37 @@ INSTANTIATE_TEST_SUITE_P(
                     ImageCase{"bin_mixed_mode_data_then_audio", "mixed.cue"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+struct MediumCase
+{
+    const char* name;
+    const char* file; // the path given to the program
+    Disc::Medium medium;
+    const char* imageFile; // what DOSBox and the desktop are given to mount
+};
+
+class DiscMedium : public testing::TestWithParam<MediumCase>
+{};
+
+TEST_P(DiscMedium, NamesTheFileThatMountsTheWholeImage)
+{
+    ASSERT_TRUE(shelf().error.isEmpty()) << shelf().error.toStdString();
+    QTemporaryDir cache;
+    const QString given = shelf().path(GetParam().file);
+    const Disc disc(QStringLiteral("E"), ImageVolume::open(given, cache.path()));
+    EXPECT_TRUE(disc.isImage());
+    EXPECT_EQ(disc.medium(), GetParam().medium);
+    EXPECT_EQ(disc.location(), given);
+    EXPECT_EQ(disc.imageFile(), shelf().path(GetParam().imageFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, DiscMedium,
+                         testing::Values(MediumCase{"iso", "both.iso", Disc::Medium::IsoImage,
+                                                    "both.iso"},
+                                         // A .bin alone does not say how its sectors are laid out.
+                                         MediumCase{"bin_given_the_bin", "mode1.bin",
+                                                    Disc::Medium::RawImage, "mode1.cue"},
+                                         MediumCase{"bin_given_the_cue", "mode2.cue",
+                                                    Disc::Medium::RawImage, "mode2.cue"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 } // namespace

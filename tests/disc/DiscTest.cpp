@@ -101,6 +101,15 @@ TEST_F(DiscFixture, FileExistsOnlyForFiles)
     EXPECT_FALSE(d.fileExists(QStringLiteral("E:\\share\\Texte\\ABC.wri")));
 }
 
+TEST_F(DiscFixture, IsAFolderAndNoImage)
+{
+    const Disc d = disc();
+    EXPECT_FALSE(d.isImage());
+    EXPECT_EQ(d.medium(), Disc::Medium::Folder);
+    EXPECT_EQ(d.location(), root());
+    EXPECT_TRUE(d.imageFile().isEmpty());
+}
+
 // A disc inside a folder of its own, beside a folder that is not on it, with symbolic links
 // from the disc to both.
 class DiscLinkFixture : public testing::Test
@@ -170,7 +179,7 @@ TEST_P(DiscLinks, AreFollowedOnlyWhileTheyStayOnTheDisc)
         EXPECT_TRUE(d.hostPath(discPath).isEmpty()) << d.hostPath(discPath).toStdString();
         EXPECT_FALSE(nominal.isEmpty()); // still named for messages
     } else {
-        EXPECT_EQ(d.hostPath(discPath), d.rootFolder() + expected);
+        EXPECT_EQ(d.hostPath(discPath), d.location() + expected);
     }
     EXPECT_EQ(d.fileExists(discPath), GetParam().isFile);
 }
