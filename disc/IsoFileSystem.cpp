@@ -74,11 +74,11 @@ std::unique_ptr<IsoFileSystem> IsoFileSystem::ofRaw(const CueSheet& sheet, int d
 
 std::optional<IsoFileSystem::Record> IsoFileSystem::root() const
 {
-    const std::unique_ptr<iso9660_stat_t, StatFree> root(
+    const std::unique_ptr<iso9660_stat_t, StatFree> found(
         m_iso ? iso9660_ifs_stat(m_iso.get(), "/") : iso9660_fs_stat(m_cdio.get(), "/"));
-    if (!root)
+    if (!found)
         return std::nullopt;
-    return recordOf(*root);
+    return recordOf(*found);
 }
 
 QList<std::optional<IsoFileSystem::Record>> IsoFileSystem::list(const QByteArray& path) const
