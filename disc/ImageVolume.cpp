@@ -131,12 +131,13 @@ ImageFault ImageVolume::openSectors(CueSheet& sheet)
     if (m_medium == Medium::IsoImage) {
         sectors = ImageSectors::ofIso(m_location);
     } else {
+        // A raw image is read by its cue sheet: the one given, or the one beside a .bin that
+        // names it.
         if (QFileInfo(m_location).suffix().compare(u"bin", Qt::CaseInsensitive) == 0) {
-            m_imageFile = CueSheet::sheetBeside(m_location);
-            if (m_imageFile.isEmpty()) {
-                m_imageFile = m_location;
+            const QString sheetPath = CueSheet::sheetBeside(m_location);
+            if (sheetPath.isEmpty())
                 return ImageFault(ImageFault::Reason::NoCueSheetBeside);
-            }
+            m_imageFile = sheetPath;
         }
         sheet = CueSheet::read(m_imageFile);
         if (!sheet.fault().isNone())
@@ -237,8 +238,9 @@ QList<ImageVolume::Node> ImageVolume::readFolder(const QByteArray& path,
         claimed.insert(record->name);
         if (record->lsn < 0)
             continue;
+        // The root of the tree whose names are read: Joliet's, if any.
         if (chain.empty() && record->name == ".")
-            m_rootLsn = static_cast<quint32>(record->lsn); // of the tree whose names are read
+            m_rootLsn = static_cast<quint32>(record->lsn);
         const std::optional<Node> node = nodeOf(*record, chain);
         // Two entries of one name (a damaged or hostile directory, or names that differ only in
         // their version): the first is the one a path reaches, so it alone is listed, and what
