@@ -1,8 +1,8 @@
 #pragma once
 
+#include "disc/Disc.h"
 #include "launch/ExecutableHeader.h"
 #include "launch/WineInstallation.h"
-#include "platform/Disc.h"
 #include "platform/ProgramStarter.h"
 
 #include <QString>
@@ -95,9 +95,6 @@ private:
     // An installer's folder is taken with everything below it (on an image, all of it is
     // extracted); the texts folder alone.
     void enterFolder(const QString& discFolder, DiscVolume::Contents contents) const;
-    // The cue sheet beside a raw .bin image (DOSBox mounts raw images by their sheet); any
-    // other image as it is.
-    static QString cueSheetOf(const QString& image);
     static QString parentFolder(const QString& discFolder);
 
     Disc m_disc;
