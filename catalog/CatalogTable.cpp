@@ -98,7 +98,7 @@ void CatalogTable::Private::filterSlots(quint32 begin, quint32 end,
     const qint16* typ = records.typ.data();
     for (quint32 slot = begin; slot < end; ++slot) {
         const quint8 b = bits[slot];
-        if (!(b & Deleted) && filter.passes(system[slot], typ[slot], b))
+        if (!(b & Deleted) && filter.passes({system + slot, typ + slot, b}))
             into.push_back(slot);
     }
 }

@@ -30,30 +30,39 @@ public:
     // The comparisons in their order, joined by " and ".
     QString text() const;
 
-    // Whether a record passes, from what the open pass keeps of it: SYSTEM and TYP as read
-    // (a blank is 0, so "SYSTEM <> '1'" keeps an entry without platform and "TYP = '1'" drops
-    // one without category) and its RecordBits.
-    bool passes(qint16 system, qint16 typ, quint8 bits) const
+    // What the open pass keeps of a record, where it lies (DecodedRecords): SYSTEM and TYP as
+    // read, a blank as 0 (so "SYSTEM <> '1'" keeps an entry without platform and "TYP = '1'"
+    // drops one without category), and its RecordBits. A filter reads only the values its
+    // comparisons need: a view by TYP alone does not stream the SYSTEM of every record.
+    struct Record
+    {
+        const qint16* system;
+        const qint16* typ;
+        quint8 bits;
+    };
+
+    // Whether a record passes.
+    bool passes(const Record& record) const
     {
         for (const FilterExpression::Comparison& c : m_comparisons) {
-            if (holds(c, system, typ, bits) != c.equal)
+            if (holds(c, record) != c.equal)
                 return false;
         }
         return true;
     }
 
 private:
-    static bool holds(const FilterExpression::Comparison& c, qint16 system, qint16 typ, quint8 bits)
+    static bool holds(const FilterExpression::Comparison& c, const Record& record)
     {
         switch (c.column) {
         case CatalogColumn::System:
-            return system == c.number;
+            return *record.system == c.number;
         case CatalogColumn::Typ:
-            return typ == c.number;
+            return *record.typ == c.number;
         case CatalogColumn::Top:
-            return ((bits & TopTrue) != 0) == (c.number != 0);
+            return ((record.bits & TopTrue) != 0) == (c.number != 0);
         case CatalogColumn::Setup:
-            return ((bits & SetupTrue) != 0) == (c.number != 0);
+            return ((record.bits & SetupTrue) != 0) == (c.number != 0);
         default:
             return false; // the filter language compares no other column
         }

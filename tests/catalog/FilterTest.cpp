@@ -204,10 +204,11 @@ TEST_P(ControlsFilter, TextAndValuePassTheSameRecords)
     const RecordFilter filter = filterOf(state);
     QStringList passing;
     for (int i = 0; i < table.viewCount(); ++i) {
+        const auto system = static_cast<qint16>(table.integer(i, CatalogColumn::System));
+        const auto typ = static_cast<qint16>(table.integer(i, CatalogColumn::Typ));
         const quint8 bits = (table.boolean(i, CatalogColumn::Top) ? TopTrue : 0) |
                             (table.boolean(i, CatalogColumn::Setup) ? SetupTrue : 0);
-        if (filter.passes(static_cast<qint16>(table.integer(i, CatalogColumn::System)),
-                          static_cast<qint16>(table.integer(i, CatalogColumn::Typ)), bits))
+        if (filter.passes({&system, &typ, bits}))
             passing.append(table.text(i, CatalogColumn::Name));
     }
     table.setFilter(buildFilterText(state));
