@@ -70,14 +70,13 @@ DiscPrograms::InstallerStart DiscPrograms::startInstaller(const Installer& insta
         startLogged(Runner::Host, installer, hostFile, line.arguments(), {});
         return InstallerStart::Started;
     }
-    const bool oldSystem = installer.system >= 1 && installer.system <= 3;
-    if (!oldSystem) {
+    if (installer.system == System::Other) {
         HostFileStarter(*m_starter).start(hostFile, line.arguments()); // the desktop's opener
         return InstallerStart::Started;
     }
     // Windows entries hold DOS programs too (a DOS setup for a Windows program); DOSBox runs
     // those, Wine does not.
-    const ExecutableHeader::Format format = installer.system == 1
+    const ExecutableHeader::Format format = installer.system == System::Dos
                                                 ? ExecutableHeader::Format::Dos
                                                 : ExecutableHeader::formatOf(hostFile);
     if (format == ExecutableHeader::Format::Dos)

@@ -31,11 +31,15 @@ public:
     using InstallerEnded = std::function<void(Runner runner, const ProgramStarter::Ending& ending,
                                               const QString& logFile)>;
 
+    // The system an installer was written for, as the catalog's SYSTEM names it; Other for
+    // any system but these three.
+    enum class System { Other, Dos, Windows31, Windows95 };
+
     // An entry's installer as the catalog names it, for the system it was written for.
     struct Installer
     {
         QString pfad;
-        int system = 0;     // SYSTEM: 1 DOS, 2 Windows 3.1, 3 Windows 95/98, others
+        System system = System::Other;
         QString name;       // NAME: heads the DOS session
         QString dataFolder; // the program's own data folder ($XDG_DATA_HOME/veltrana)
         QString logFolder;  // where each start's output goes ($XDG_STATE_HOME/veltrana)
