@@ -1,6 +1,6 @@
 #include "app/StartArguments.h"
 
-#include "platform/ImageVolume.h"
+#include "disc/ImageVolume.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,9 +1,10 @@
 #include "catalog/CatalogField.h"
 
-#include "catalog/CatalogTable.h"
+#include "catalog/RecordStore.h"
 
-CatalogField::CatalogField(const CatalogTable& table, CatalogColumn column)
-    : m_table(&table)
+CatalogField::CatalogField(const RecordStore& store, CurrentSlot currentSlot, CatalogColumn column)
+    : m_store(&store)
+    , m_currentSlot(std::move(currentSlot))
     , m_column(column)
 {}
 
@@ -24,20 +25,24 @@ int CatalogField::size() const
 
 QString CatalogField::asString() const
 {
-    return m_table->text(m_table->position(), m_column);
+    const std::optional<quint32> slot = m_currentSlot();
+    return slot ? m_store->text(*slot, m_column) : QString();
 }
 
 int CatalogField::asInteger() const
 {
-    return m_table->integer(m_table->position(), m_column);
+    const std::optional<quint32> slot = m_currentSlot();
+    return slot ? m_store->integer(*slot, m_column) : 0;
 }
 
 bool CatalogField::asBoolean() const
 {
-    return m_table->boolean(m_table->position(), m_column);
+    const std::optional<quint32> slot = m_currentSlot();
+    return slot ? m_store->boolean(*slot, m_column) : false;
 }
 
 bool CatalogField::isNull() const
 {
-    return m_table->isNull(m_table->position(), m_column);
+    const std::optional<quint32> slot = m_currentSlot();
+    return slot ? m_store->isNull(*slot, m_column) : true;
 }

@@ -4,16 +4,22 @@
 
 #include <QString>
 
-class CatalogTable;
+#include <functional>
+#include <optional>
 
-// A persistent field object (Table1NAME ... Table1TOP): reads one column of the table's
-// current record. Blank values and an empty view read as 0, the empty text and false.
+class RecordStore;
+
+// A persistent field object (Table1NAME ... Table1TOP): reads one column of the current
+// record, which the table names by its slot. Blank values and no current record read as 0,
+// the empty text and false. A copy reads the same table's current record.
 class CatalogField
 {
 public:
     using Kind = CatalogColumnKind;
+    // The current record's slot in the store, or none.
+    using CurrentSlot = std::function<std::optional<quint32>()>;
 
-    CatalogField(const CatalogTable& table, CatalogColumn column);
+    CatalogField(const RecordStore& store, CurrentSlot currentSlot, CatalogColumn column);
 
     CatalogColumn column() const { return m_column; }
     QString fieldName() const; // "NAME", "AUTOR", ...
@@ -26,6 +32,7 @@ public:
     bool isNull() const; // blank in the file, or no current record
 
 private:
-    const CatalogTable* m_table;
+    const RecordStore* m_store;
+    CurrentSlot m_currentSlot;
     CatalogColumn m_column;
 };

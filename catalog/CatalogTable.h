@@ -20,7 +20,12 @@ class StoredRecord;
 // The catalog table (Table1): a read-only view of programm.DBF in stored order, narrowed by
 // a filter text, with one current record. It plays both the table's and the data source's
 // role: bound controls listen to viewReset/currentMoved/recordFound, which are always
-// emitted before afterScroll for the same change.
+// emitted before afterScroll for the same change. The records themselves are a RecordStore's,
+// the filter a RecordFilter and the key search's rule a KeySearch; the table keeps the view,
+// the current record and the notifications.
+//
+// isBof, isEof and afterScroll keep the old table's names on purpose: they are exactly its
+// Bof and Eof flags and its AfterScroll event, which the window code is read against.
 //
 // Positions are 0-based indices into the current view; -1 means "no current record".
 class CatalogTable : public QObject
@@ -138,7 +143,6 @@ Q_SIGNALS:
     void afterScroll();
 
 private:
-    friend class CatalogField;
     struct Private;
     std::unique_ptr<Private> d;
 };

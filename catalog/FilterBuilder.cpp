@@ -1,48 +1,47 @@
 #include "catalog/FilterBuilder.h"
 
-#include <QStringList>
+#include <iterator>
+#include <optional>
+
+namespace {
+
+// What each tab shows, in the tabs' order; "Top 10" shows no category but the TOP mark.
+constexpr std::optional<Category> tabCategories[] = {
+    Category::Applications, Category::Games, Category::VirusUtilities,
+    std::nullopt,           Category::Other,
+};
+constexpr int topTenTab = 3;
+constexpr int tabCount = static_cast<int>(std::size(tabCategories));
+
+} // namespace
+
+RecordFilter filterOf(const FilterState& state)
+{
+    RecordFilter filter;
+    if (!state.dosChecked)
+        filter.leaveOut(Platform::Dos);
+    if (!state.winChecked)
+        filter.leaveOut(Platform::Windows31);
+    if (!state.win95Checked)
+        filter.leaveOut(Platform::Windows95);
+    if (state.tabIndex == topTenTab)
+        filter.keepOnlyTopTen();
+    else if (state.tabIndex >= 0 && state.tabIndex < tabCount)
+        filter.keepOnly(*tabCategories[state.tabIndex]);
+    // No tab selected: no category condition.
+    return filter;
+}
 
 QString buildFilterText(const FilterState& state)
 {
-    QStringList conditions;
-    if (!state.dosChecked)
-        conditions.append(QStringLiteral("SYSTEM <> '1'"));
-    if (!state.winChecked)
-        conditions.append(QStringLiteral("SYSTEM <> '2'"));
-    if (!state.win95Checked)
-        conditions.append(QStringLiteral("SYSTEM <> '3'"));
-    switch (state.tabIndex) {
-    case 0:
-        conditions.append(QStringLiteral("TYP = '1'"));
-        break;
-    case 1:
-        conditions.append(QStringLiteral("TYP = '2'"));
-        break;
-    case 2:
-        conditions.append(QStringLiteral("TYP = '3'"));
-        break;
-    case 3:
-        conditions.append(QStringLiteral("TOP = 'true'"));
-        break;
-    case 4:
-        conditions.append(QStringLiteral("TYP = '4'"));
-        break;
-    default:
-        break; // no tab selected: no category condition
-    }
-    return conditions.join(QStringLiteral(" and "));
+    return filterOf(state).text();
 }
 
-std::optional<int> tabOfCategory(int categoryCode)
+int tabOfCategory(Category category)
 {
-    switch (categoryCode) {
-    case 1:
-    case 2:
-    case 3:
-        return categoryCode - 1;
-    case 4:
-        return 4;
-    default:
-        return std::nullopt;
+    for (int tab = 0; tab < tabCount; ++tab) {
+        if (tabCategories[tab] == category)
+            return tab;
     }
+    return 0; // every category has its tab
 }

@@ -38,6 +38,51 @@ inline bool isTrue(char c)
     return c == 'T' || c == 't' || c == 'Y' || c == 'y';
 }
 
+// What the inner loop of a scan reads and writes, held as plain values and pointers for the
+// whole scan so that its writes need not reload them.
+struct RecordDecoder
+{
+    ScanLayout l;
+    const std::array<quint32, 256>* signatureBits;
+    int signatureBytes;
+    const quint8* folded;
+    qint16* system;
+    qint16* typ;
+    quint8* bits;
+    quint16* namePrefix;
+    quint32* nameSignature;
+
+    // Decodes a record whose flag byte was read; `b` holds its Deleted bit.
+    void decode(const char* r, quint32 slot, quint8 b) const
+    {
+        system[slot] = smallInt(r + l.systemOffset, l.systemWidth);
+        typ[slot] = smallInt(r + l.typOffset, l.typWidth);
+        if (isTrue(r[l.topOffset]))
+            b |= TopTrue;
+        if (isTrue(r[l.setupOffset]))
+            b |= SetupTrue;
+        bits[slot] = b;
+        const auto* n = reinterpret_cast<const unsigned char*>(r + l.nameOffset);
+        namePrefix[slot] = static_cast<quint16>(folded[n[0]] | folded[n[1]] << 8);
+        // Four lanes, so that the lookups do not wait on one another.
+        quint32 s0 = 0;
+        quint32 s1 = 0;
+        quint32 s2 = 0;
+        quint32 s3 = 0;
+        const unsigned char* rest = n + namePrefixBytes;
+        int k = 0;
+        for (; k + 4 <= signatureBytes; k += 4) {
+            s0 |= signatureBits[k][rest[k]];
+            s1 |= signatureBits[k + 1][rest[k + 1]];
+            s2 |= signatureBits[k + 2][rest[k + 2]];
+            s3 |= signatureBits[k + 3][rest[k + 3]];
+        }
+        for (; k < signatureBytes; ++k)
+            s0 |= signatureBits[k][rest[k]];
+        nameSignature[slot] = s0 | s1 | s2 | s3;
+    }
+};
+
 } // namespace
 
 RangeScanner::RangeScanner(const DbfFile& file, const CodePage& codePage, const ScanLayout& layout)
@@ -92,15 +137,17 @@ RangeScanner::Outcome RangeScanner::scanOne(quint32 begin, quint32 end, DecodedR
     const qint64 recordLength = m_file.recordLength();
     const quint32 perRead = m_perRead;
     std::vector<char> buffer(static_cast<size_t>(std::min(perRead, end - begin) * recordLength));
-    const ScanLayout l = m_layout;
-    const auto* signatureBits = m_signatureBits.data();
-    const int signatureBytes = static_cast<int>(m_signatureBits.size());
-    const quint8* folded = m_folded.data();
-    qint16* system = into.system.data();
-    qint16* typ = into.typ.data();
-    quint8* bits = into.bits.data();
-    quint16* namePrefix = into.namePrefix.data();
-    quint32* nameSignature = into.nameSignature.data();
+    const RecordDecoder decoder{
+        .l = m_layout,
+        .signatureBits = m_signatureBits.data(),
+        .signatureBytes = static_cast<int>(m_signatureBits.size()),
+        .folded = m_folded.data(),
+        .system = into.system.data(),
+        .typ = into.typ.data(),
+        .bits = into.bits.data(),
+        .namePrefix = into.namePrefix.data(),
+        .nameSignature = into.nameSignature.data(),
+    };
     int active = 0;
     try {
         // Buffers start at multiples of perRead counted from the file's first record.
@@ -118,40 +165,9 @@ RangeScanner::Outcome RangeScanner::scanOne(quint32 begin, quint32 end, DecodedR
                     ++active;
                 } else {
                     outcome.end = slot;
-                    throw CatalogError(
-                        QStringLiteral("%1: record %2 (byte %3) has the flag byte 0x%4, neither "
-                                       "' ' nor '*': the file is damaged or misaligned")
-                            .arg(m_file.path())
-                            .arg(slot + 1)
-                            .arg(m_file.headerLength() + static_cast<qint64>(slot) * recordLength)
-                            .arg(static_cast<quint8>(r[0]), 2, 16, QLatin1Char('0'))
-                            .toStdString());
+                    failDamaged(slot, r[0]);
                 }
-                system[slot] = smallInt(r + l.systemOffset, l.systemWidth);
-                typ[slot] = smallInt(r + l.typOffset, l.typWidth);
-                if (isTrue(r[l.topOffset]))
-                    b |= TopTrue;
-                if (isTrue(r[l.setupOffset]))
-                    b |= SetupTrue;
-                bits[slot] = b;
-                const auto* n = reinterpret_cast<const unsigned char*>(r + l.nameOffset);
-                namePrefix[slot] = static_cast<quint16>(folded[n[0]] | folded[n[1]] << 8);
-                // Four lanes, so that the lookups do not wait on one another.
-                quint32 s0 = 0;
-                quint32 s1 = 0;
-                quint32 s2 = 0;
-                quint32 s3 = 0;
-                const unsigned char* rest = n + namePrefixBytes;
-                int k = 0;
-                for (; k + 4 <= signatureBytes; k += 4) {
-                    s0 |= signatureBits[k][rest[k]];
-                    s1 |= signatureBits[k + 1][rest[k + 1]];
-                    s2 |= signatureBits[k + 2][rest[k + 2]];
-                    s3 |= signatureBits[k + 3][rest[k + 3]];
-                }
-                for (; k < signatureBytes; ++k)
-                    s0 |= signatureBits[k][rest[k]];
-                nameSignature[slot] = s0 | s1 | s2 | s3;
+                decoder.decode(r, slot, b);
             }
             outcome.end = first + count;
         }
@@ -162,4 +178,16 @@ RangeScanner::Outcome RangeScanner::scanOne(quint32 begin, quint32 end, DecodedR
     }
     outcome.active = active;
     return outcome;
+}
+
+void RangeScanner::failDamaged(quint32 slot, char flag) const
+{
+    throw CatalogError(
+        QStringLiteral("%1: record %2 (byte %3) has the flag byte 0x%4, neither "
+                       "' ' nor '*': the file is damaged or misaligned")
+            .arg(m_file.path())
+            .arg(slot + 1)
+            .arg(m_file.headerLength() + static_cast<qint64>(slot) * m_file.recordLength())
+            .arg(static_cast<quint8>(flag), 2, 16, QLatin1Char('0'))
+            .toStdString());
 }

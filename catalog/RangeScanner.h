@@ -59,6 +59,8 @@ public:
 private:
     Outcome scanOne(quint32 begin, quint32 end, DecodedRecords& into,
                     const std::atomic<bool>* cancelled) const;
+    // Throws the CatalogError of a record whose flag byte is neither ' ' nor '*'.
+    [[noreturn]] void failDamaged(quint32 slot, char flag) const;
 
     const DbfFile& m_file;
     ScanLayout m_layout;

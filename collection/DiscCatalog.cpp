@@ -1,8 +1,8 @@
 #include "collection/DiscCatalog.h"
 
 #include "catalog/CatalogError.h"
-#include "platform/DiscFile.h"
-#include "platform/ImageVolume.h"
+#include "disc/DiscFile.h"
+#include "disc/ImageVolume.h"
 
 #include <QFileInfo>
 

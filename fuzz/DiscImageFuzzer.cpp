@@ -3,10 +3,10 @@
 // component; a file reads exactly its size, nowhere beyond it. Built a second time with
 // VELTRANA_FUZZ_RAW_IMAGE, the bytes are a .bin of 2352-byte MODE1 sectors behind a fixed .cue,
 // read through the sector layer and libcdio's BIN/CUE driver.
+#include "disc/Disc.h"
+#include "disc/DiscFile.h"
+#include "disc/ImageVolume.h"
 #include "fuzz/FuzzCheck.h"
-#include "platform/Disc.h"
-#include "platform/DiscFile.h"
-#include "platform/ImageVolume.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Disc.h"
+#include "disc/Disc.h"
 
 class ProgramStarter;
 

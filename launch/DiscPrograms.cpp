@@ -14,7 +14,6 @@
 #include "platform/ProgramStarter.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
@@ -71,14 +70,13 @@ DiscPrograms::InstallerStart DiscPrograms::startInstaller(const Installer& insta
         startLogged(Runner::Host, installer, hostFile, line.arguments(), {});
         return InstallerStart::Started;
     }
-    const bool oldSystem = installer.system >= 1 && installer.system <= 3;
-    if (!oldSystem) {
+    if (installer.system == System::Other) {
         HostFileStarter(*m_starter).start(hostFile, line.arguments()); // the desktop's opener
         return InstallerStart::Started;
     }
     // Windows entries hold DOS programs too (a DOS setup for a Windows program); DOSBox runs
     // those, Wine does not.
-    const ExecutableHeader::Format format = installer.system == 1
+    const ExecutableHeader::Format format = installer.system == System::Dos
                                                 ? ExecutableHeader::Format::Dos
                                                 : ExecutableHeader::formatOf(hostFile);
     if (format == ExecutableHeader::Format::Dos)
@@ -100,11 +98,10 @@ DiscPrograms::InstallerStart DiscPrograms::startDosInstaller(const Installer& in
     DosBoxLaunch launch(installer.dataFolder);
     // DOSBox mounts an image itself, the whole disc as it is; a raw image through its cue
     // sheet.
-    const QString location = m_disc.rootFolder();
-    if (QFileInfo(location).isDir())
-        launch.setDisc(DosBoxLaunch::DiscKind::Folder, location);
+    if (m_disc.isImage())
+        launch.setDisc(DosBoxLaunch::DiscKind::Image, m_disc.imageFile());
     else
-        launch.setDisc(DosBoxLaunch::DiscKind::Image, cueSheetOf(location));
+        launch.setDisc(DosBoxLaunch::DiscKind::Folder, m_disc.location());
     launch.setCurrentFolder(onDisc.left(cut + 1));
     launch.setProgram(onDisc);
     launch.setArguments(line.argumentText());
@@ -150,12 +147,10 @@ QString DiscPrograms::wineDriveD(ImageMount* imageMount, bool* needsCopy) const
 {
     // Installers read the rest of their disc (..\DATA, the other disks' folders): an image
     // is mounted whole where the desktop can, else copied whole, once.
-    const QString location = m_disc.rootFolder();
-    if (QFileInfo(location).isDir())
-        return location;
-    if (imageMount &&
-        QFileInfo(location).suffix().compare(QLatin1String("iso"), Qt::CaseInsensitive) == 0) {
-        const QString mounted = imageMount->mountPoint(location);
+    if (!m_disc.isImage())
+        return m_disc.location();
+    if (imageMount && m_disc.medium() == Disc::Medium::IsoImage) {
+        const QString mounted = imageMount->mountPoint(m_disc.imageFile());
         if (!mounted.isEmpty())
             return mounted;
     }
@@ -195,20 +190,6 @@ void DiscPrograms::startLogged(Runner runner, const Installer& installer, const 
                                if (ended)
                                    ended(runner, ending, log);
                            });
-}
-
-QString DiscPrograms::cueSheetOf(const QString& image)
-{
-    const QFileInfo info(image);
-    if (info.suffix().compare(QLatin1String("bin"), Qt::CaseInsensitive) != 0)
-        return image;
-    const QString sheet = info.completeBaseName() + QStringLiteral(".cue");
-    const QStringList names = info.dir().entryList(QDir::Files);
-    for (const QString& name : names) {
-        if (name.compare(sheet, Qt::CaseInsensitive) == 0)
-            return info.dir().filePath(name);
-    }
-    return image;
 }
 
 void DiscPrograms::enterFolder(const QString& discFolder, DiscVolume::Contents contents) const

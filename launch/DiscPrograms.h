@@ -1,8 +1,8 @@
 #pragma once
 
+#include "disc/Disc.h"
 #include "launch/ExecutableHeader.h"
 #include "launch/WineInstallation.h"
-#include "platform/Disc.h"
 #include "platform/ProgramStarter.h"
 
 #include <QString>
@@ -31,11 +31,15 @@ public:
     using InstallerEnded = std::function<void(Runner runner, const ProgramStarter::Ending& ending,
                                               const QString& logFile)>;
 
+    // The system an installer was written for, as the catalog's SYSTEM names it; Other for
+    // any system but these three.
+    enum class System { Other, Dos, Windows31, Windows95 };
+
     // An entry's installer as the catalog names it, for the system it was written for.
     struct Installer
     {
         QString pfad;
-        int system = 0;     // SYSTEM: 1 DOS, 2 Windows 3.1, 3 Windows 95/98, others
+        System system = System::Other;
         QString name;       // NAME: heads the DOS session
         QString dataFolder; // the program's own data folder ($XDG_DATA_HOME/veltrana)
         QString logFolder;  // where each start's output goes ($XDG_STATE_HOME/veltrana)
@@ -95,9 +99,6 @@ private:
     // An installer's folder is taken with everything below it (on an image, all of it is
     // extracted); the texts folder alone.
     void enterFolder(const QString& discFolder, DiscVolume::Contents contents) const;
-    // The cue sheet beside a raw .bin image (DOSBox mounts raw images by their sheet); any
-    // other image as it is.
-    static QString cueSheetOf(const QString& image);
     static QString parentFolder(const QString& discFolder);
 
     Disc m_disc;

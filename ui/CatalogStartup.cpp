@@ -43,7 +43,7 @@ CatalogStartup::Result CatalogStartup::open(CatalogTable& table) const
     result.driveLetter = m_environment.disc.driveLetter();
     const QString fault = m_environment.disc.volume().translatedErrorString();
     if (!fault.isEmpty()) {
-        MessageDialog::showError(unreadableImageMessage(m_environment.disc.rootFolder(), fault),
+        MessageDialog::showError(unreadableImageMessage(m_environment.disc.location(), fault),
                                  MessageDialog::Buttons::Ok);
         result.loadFailed = true;
         return result;

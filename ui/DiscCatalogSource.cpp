@@ -1,6 +1,6 @@
 #include "ui/DiscCatalogSource.h"
 
-#include "platform/DiscFile.h"
+#include "disc/DiscFile.h"
 
 #include <memory>
 

@@ -1,15 +1,16 @@
 #include "ui/DiscContent.h"
 
 #include "catalog/CatalogTable.h"
+#include "catalog/Platform.h"
 #include "catalog/TextDecoder.h"
+#include "disc/DiscFile.h"
+#include "disc/ExtractionError.h"
 #include "launch/DiscPath.h"
 #include "launch/DiscPrograms.h"
 #include "launch/ImageMount.h"
 #include "launch/WineBoot.h"
 #include "launch/WineLaunch.h"
 #include "launch/WinePrefix.h"
-#include "platform/DiscFile.h"
-#include "platform/ExtractionError.h"
 #include "platform/ProgramStarter.h"
 #include "platform/RegularFileReader.h"
 #include "ui/ApplicationShell.h"
@@ -28,13 +29,34 @@
 
 #include <exception>
 
+namespace {
+
+// The installer starter tells the catalog's platforms apart without knowing the catalog.
+DiscPrograms::System installerSystem(int system)
+{
+    const std::optional<Platform> platform = platformOf(system);
+    if (!platform)
+        return DiscPrograms::System::Other;
+    switch (*platform) {
+    case Platform::Dos:
+        return DiscPrograms::System::Dos;
+    case Platform::Windows31:
+        return DiscPrograms::System::Windows31;
+    case Platform::Windows95:
+        return DiscPrograms::System::Windows95;
+    }
+    return DiscPrograms::System::Other;
+}
+
+} // namespace
+
 DiscContent::DiscContent(const Environment& environment, CatalogTable& table)
     : m_environment(environment)
-    , m_folder(table, CatalogColumn::Verz)
-    , m_installerPath(table, CatalogColumn::Pfad)
+    , m_folder(table.field(CatalogColumn::Verz))
+    , m_installerPath(table.field(CatalogColumn::Pfad))
     , m_table(&table)
-    , m_name(table, CatalogColumn::Name)
-    , m_system(table, CatalogColumn::System)
+    , m_name(table.field(CatalogColumn::Name))
+    , m_system(table.field(CatalogColumn::System))
     , m_imageMount(std::make_unique<ImageMount>(environment.programStarter))
 {}
 
@@ -150,7 +172,7 @@ void DiscContent::startInstaller()
 DiscPrograms::InstallerStart DiscContent::tryInstaller(QString* failedPath)
 {
     DiscPrograms::Installer installer{m_installerPath.asString(),
-                                      m_system.asInteger(),
+                                      installerSystem(m_system.asInteger()),
                                       m_name.asString(),
                                       m_environment.dataFolder,
                                       m_environment.logFolder,

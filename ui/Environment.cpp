@@ -1,6 +1,6 @@
 #include "ui/Environment.h"
 
-#include "platform/ImageVolume.h"
+#include "disc/ImageVolume.h"
 
 #include <QStandardPaths>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "disc/Disc.h"
 #include "launch/StartLogs.h"
-#include "platform/Disc.h"
 
 #include <QString>
 

@@ -1,7 +1,9 @@
 #include "ui/MainWindow.h"
 
 #include "catalog/CatalogError.h"
+#include "catalog/Category.h"
 #include "catalog/FilterBuilder.h"
+#include "catalog/Platform.h"
 #include "catalog/WholeCatalogSearch.h"
 #include "ui/ApplicationShell.h"
 #include "ui/ButtonFaceBackground.h"
@@ -348,18 +350,18 @@ void MainWindow::showPlatformName()
 {
     QString name;
     try {
-        switch (m_platformCode.asInteger()) {
-        case 1:
-            name = QStringLiteral("Dos");
-            break;
-        case 2:
-            name = QStringLiteral("Win 3.1");
-            break;
-        case 3:
-            name = QStringLiteral("Win 95");
-            break;
-        default:
-            break;
+        if (const std::optional<Platform> platform = platformOf(m_platformCode.asInteger())) {
+            switch (*platform) {
+            case Platform::Dos:
+                name = QStringLiteral("Dos");
+                break;
+            case Platform::Windows31:
+                name = QStringLiteral("Win 3.1");
+                break;
+            case Platform::Windows95:
+                name = QStringLiteral("Win 95");
+                break;
+            }
         }
     } catch (...) {
         // A field that cannot be read has no platform name; nothing is reported.
@@ -491,8 +493,8 @@ void MainWindow::find(const QString& text, FindOptions options)
         // A category that no tab shows keeps the selected tab, and the entry is looked for
         // again within its view. Selecting a tab from code is silent, so the filter text is
         // set here.
-        if (const std::optional<int> tab = tabOfCategory(m_category.asInteger()))
-            m_categoryTabs->setCurrentIndex(*tab);
+        if (const std::optional<Category> category = categoryOf(m_category.asInteger()))
+            m_categoryTabs->setCurrentIndex(tabOfCategory(*category));
         applyFilter();
     });
 }

@@ -89,8 +89,8 @@ private:
     void updateDiscContentMenu();
 
     CatalogTable m_table;
-    CatalogField m_platformCode{m_table, CatalogColumn::System};
-    CatalogField m_category{m_table, CatalogColumn::Typ};
+    CatalogField m_platformCode{m_table.field(CatalogColumn::System)};
+    CatalogField m_category{m_table.field(CatalogColumn::Typ)};
 
     // Banner.
     QFrame* m_bannerPanel = nullptr;

@@ -2,10 +2,10 @@
 // "Text lesen" of the same entry, which must find its extracted copy instead of extracting
 // again. The image is the demo disc's layout with one 1024 x 768 screenshot, as an .iso and as a
 // .bin/.cue.
+#include "disc/Disc.h"
+#include "disc/ImageVolume.h"
 #include "generators/gifwriter/GifWriter.h"
 #include "generators/imagewriter/RawImageWriter.h"
-#include "platform/Disc.h"
-#include "platform/ImageVolume.h"
 #include "ui/GifPicture.h"
 
 #include <QDir>

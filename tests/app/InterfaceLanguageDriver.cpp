@@ -5,7 +5,7 @@
 //       prints one "name=text" line for each visible text the language test looks at.
 #include "app/InterfaceLanguage.h"
 #include "app/VeltranaApplication.h"
-#include "platform/ExtractionError.h"
+#include "disc/ExtractionError.h"
 #include "tests/support/MainWindowFixture.h"
 #include "ui/MessageDialog.h"
 #include "ui/widgets/MultiRowTabControl.h"

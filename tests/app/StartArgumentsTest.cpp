@@ -244,7 +244,7 @@ void StartArgumentsTest::environment()
                          currentDirectory);
 
     const QString disc = place.path(QStringLiteral("@/disc"));
-    QCOMPARE(environment.disc.rootFolder(), disc);
+    QCOMPARE(environment.disc.location(), disc);
     QCOMPARE(environment.disc.driveLetter(), disc.left(1));
     QCOMPARE(environment.catalogDirectory, disc + u'/');
 

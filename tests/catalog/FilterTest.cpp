@@ -2,9 +2,15 @@
 #include "catalog/FilterBuilder.h"
 #include "catalog/FilterError.h"
 #include "catalog/FilterExpression.h"
+#include "catalog/RecordFilter.h"
+#include "generators/dbasewriter/CatalogFixture.h"
+#include "tests/support/CatalogDir.h"
 #include "tests/support/RowName.h"
+#include "tests/support/ViewNames.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -163,5 +169,64 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"leading_zeros", "TYP = '007'", CatalogColumn::Typ, true, 7, 1},
         ReadCase{"zero", "SYSTEM = '0'", CatalogColumn::System, true, 0, 1}),
     RowName());
+
+// ---- The controls' filter as a value and as the text the table reads ----
+
+// Every platform the boxes name and codes they do not (blank, 7), every category and codes no
+// tab shows, the top ten mark set, unset and unknown, and a deleted entry.
+void writeEveryKindOfEntry(const CatalogDir& dir)
+{
+    DbfWriter w = catalogWriter();
+    int n = 0;
+    for (const char* system : {"1", "2", "3", "", "7"}) {
+        for (const char* typ : {"1", "2", "3", "4", "", "9"}) {
+            for (const char* top : {"T", "F", "?"})
+                w.addRecord(catalogRow(QStringLiteral("E%1").arg(n++), system, typ, top));
+        }
+    }
+    w.addRecord(catalogRow(QStringLiteral("Geloescht"), "1", "1", "T")).markLastDeleted();
+    dir.write(w);
+}
+
+using Controls = std::tuple<bool, bool, bool, int>; // the three platform boxes, the tab
+
+class ControlsFilter : public testing::TestWithParam<Controls>
+{};
+
+TEST_P(ControlsFilter, TextAndValuePassTheSameRecords)
+{
+    const auto [dos, windows, win95, tab] = GetParam();
+    const FilterState state{dos, windows, win95, tab};
+    CatalogDir dir;
+    writeEveryKindOfEntry(dir);
+    CatalogTable table;
+    dir.open(table, QString());
+
+    const RecordFilter filter = filterOf(state);
+    QStringList passing;
+    for (int i = 0; i < table.viewCount(); ++i) {
+        const auto system = static_cast<qint16>(table.integer(i, CatalogColumn::System));
+        const auto typ = static_cast<qint16>(table.integer(i, CatalogColumn::Typ));
+        const quint8 bits = (table.boolean(i, CatalogColumn::Top) ? TopTrue : 0) |
+                            (table.boolean(i, CatalogColumn::Setup) ? SetupTrue : 0);
+        if (filter.passes({&system, &typ, bits}))
+            passing.append(table.text(i, CatalogColumn::Name));
+    }
+    table.setFilter(buildFilterText(state));
+    EXPECT_FALSE(passing.isEmpty());
+    EXPECT_EQ(viewNames(table), passing);
+}
+
+std::string controlsName(const testing::TestParamInfo<Controls>& row)
+{
+    return std::string(std::get<0>(row.param) ? "dos_" : "") +
+           (std::get<1>(row.param) ? "win_" : "") + (std::get<2>(row.param) ? "win95_" : "") +
+           "tab" + std::to_string(std::get<3>(row.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryState, ControlsFilter,
+                         testing::Combine(testing::Bool(), testing::Bool(), testing::Bool(),
+                                          testing::Range(0, 5)),
+                         controlsName);
 
 } // namespace

@@ -2,8 +2,8 @@
 // and of an image made from it here; asking copies nothing out of the image.
 #include "launch/EntryFiles.h"
 
-#include "platform/FolderVolume.h"
-#include "platform/ImageVolume.h"
+#include "disc/FolderVolume.h"
+#include "disc/ImageVolume.h"
 
 #include <QDir>
 #include <QFile>

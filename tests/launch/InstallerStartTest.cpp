@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct RunnerCase
 {
     const char* name;
-    int system;
+    DiscPrograms::System system;
     Kind kind;
     bool bothWineHalves;
     DiscPrograms::InstallerStart expected;
@@ -371,20 +371,23 @@ TEST_P(Runners, AreChosenByTheHeaderAndWhatIsInstalled)
 }
 
 using Start = DiscPrograms::InstallerStart;
+using System = DiscPrograms::System;
 
 INSTANTIATE_TEST_SUITE_P(
     Installers, Runners,
-    testing::Values(
-        RunnerCase{"DosEntry", 1, Kind::Dos, false, Start::Started, "dosbox"},
-        RunnerCase{"DosProgramOnAWindowsEntry", 3, Kind::Dos, false, Start::Started, "dosbox"},
-        RunnerCase{"DosExtenderOnAWindowsEntry", 2, Kind::DosExtender, false, Start::Started,
-                   "dosbox"},
-        RunnerCase{"Windows16WithoutThe32BitWine", 2, Kind::Windows16, false,
-                   Start::ThirtyTwoBitWineMissing, ""},
-        RunnerCase{"Windows32WithoutThe32BitWine", 3, Kind::Windows32, false,
-                   Start::ThirtyTwoBitWineMissing, ""},
-        RunnerCase{"Windows32WithBothHalves", 3, Kind::Windows32, true, Start::Started, "wine"},
-        RunnerCase{"Windows64WithThe64BitWine", 3, Kind::Windows64, false, Start::Started, "wine"}),
+    testing::Values(RunnerCase{"DosEntry", System::Dos, Kind::Dos, false, Start::Started, "dosbox"},
+                    RunnerCase{"DosProgramOnAWindowsEntry", System::Windows95, Kind::Dos, false,
+                               Start::Started, "dosbox"},
+                    RunnerCase{"DosExtenderOnAWindowsEntry", System::Windows31, Kind::DosExtender,
+                               false, Start::Started, "dosbox"},
+                    RunnerCase{"Windows16WithoutThe32BitWine", System::Windows31, Kind::Windows16,
+                               false, Start::ThirtyTwoBitWineMissing, ""},
+                    RunnerCase{"Windows32WithoutThe32BitWine", System::Windows95, Kind::Windows32,
+                               false, Start::ThirtyTwoBitWineMissing, ""},
+                    RunnerCase{"Windows32WithBothHalves", System::Windows95, Kind::Windows32, true,
+                               Start::Started, "wine"},
+                    RunnerCase{"Windows64WithThe64BitWine", System::Windows95, Kind::Windows64,
+                               false, Start::Started, "wine"}),
     RowName());
 
 class WineStarts : public Runners
@@ -401,7 +404,7 @@ TEST_F(WineStarts, WaitForThePrefixBeforeTheDriveLink)
     CurrentDirectory currentDirectory;
     DiscPrograms programs(Disc(QStringLiteral("E"), disc), starter, currentDirectory);
     const DiscPrograms::Installer installer{QStringLiteral("\\PROGS\\ABC\\SETUP.EXE"),
-                                            3,
+                                            System::Windows95,
                                             QStringLiteral("ABC"),
                                             data,
                                             dir.filePath(QStringLiteral("logs")),
@@ -428,7 +431,7 @@ TEST_F(WineStarts, DosBoxRunsOnceOnDriveC)
     const DiscPrograms programs(Disc(QStringLiteral("E"), disc), starter, currentDirectory);
     QStringList ends;
     const DiscPrograms::Installer installer{QStringLiteral("\\PROGS\\ABC\\INSTALL.EXE"),
-                                            1,
+                                            System::Dos,
                                             QStringLiteral("ABC"),
                                             dir.filePath(QStringLiteral("data")),
                                             dir.filePath(QStringLiteral("logs")),

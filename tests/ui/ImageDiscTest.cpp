@@ -2,9 +2,9 @@
 // description and the installer are started from their extracted copies, a second "Text lesen"
 // extracts nothing again, and an image that cannot be read says why.
 #include "catalog/CatalogTable.h"
+#include "disc/ExtractionCache.h"
+#include "disc/ImageVolume.h"
 #include "platform/CurrentDirectory.h"
-#include "platform/ExtractionCache.h"
-#include "platform/ImageVolume.h"
 #include "tests/support/FakeDisc.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/RecordingStarter.h"

@@ -5,7 +5,7 @@
 #include "collection/CollectionIndexer.h"
 #include "collection/IndexError.h"
 #include "collection/IndexLocation.h"
-#include "platform/ExtractionCache.h"
+#include "disc/ExtractionCache.h"
 #include "tools/catalog/TerminalText.h"
 
 #include <QByteArray>

@@ -6,7 +6,7 @@
 #include "catalog/FilterBuilder.h"
 #include "collection/DiscCatalog.h"
 #include "collection/IndexLocation.h"
-#include "platform/ExtractionCache.h"
+#include "disc/ExtractionCache.h"
 #include "tools/catalog/CreateCodePage.h"
 #include "tools/catalog/CreateCommand.h"
 #include "tools/catalog/IndexCommand.h"

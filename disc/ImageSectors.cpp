@@ -1,6 +1,6 @@
-#include "platform/ImageSectors.h"
+#include "disc/ImageSectors.h"
 
-#include "platform/HostFile.h"
+#include "disc/HostFile.h"
 
 #include <QFile>
 
@@ -68,21 +68,19 @@ std::shared_ptr<ImageSectors> ImageSectors::ofBin(const CueSheet& sheet)
     image->m_firstSector = sheet.firstSector();
     image->m_sectorCount =
         std::min(sheet.sectorCount(), size / CueSheet::rawSectorSize - sheet.firstSector());
-    if (image->m_raw) {
-        // The sync pattern and the mode byte of the volume descriptor's sector tell a raw image
-        // of the sheet's mode from anything else under its name.
-        char head[16] = {};
-        const qint64 at = (sheet.firstSector() + 16) * CueSheet::rawSectorSize;
-        static const char sync[12] = {0,      '\xff', '\xff', '\xff', '\xff', '\xff',
-                                      '\xff', '\xff', '\xff', '\xff', '\xff', 0};
-        const char mode = sheet.mode() == CueSheet::Mode::Mode1 ? 1 : 2;
-        if (HostFile::readFully(image->m_fd, head, sizeof head, at) != sizeof head ||
-            std::memcmp(head, sync, sizeof sync) != 0 || head[15] != mode) {
-            image->m_fault =
-                ImageFault(ImageFault::Reason::NoRawSectors,
-                           mode == 1 ? QStringLiteral("MODE1/2352") : QStringLiteral("MODE2/2352"));
-            return image;
-        }
+    // The sync pattern and the mode byte of the volume descriptor's sector tell a raw image of
+    // the sheet's mode from anything else under its name.
+    char head[16] = {};
+    const qint64 at = (sheet.firstSector() + 16) * CueSheet::rawSectorSize;
+    static const char sync[12] = {0,      '\xff', '\xff', '\xff', '\xff', '\xff',
+                                  '\xff', '\xff', '\xff', '\xff', '\xff', 0};
+    const char mode = sheet.mode() == CueSheet::Mode::Mode1 ? 1 : 2;
+    if (HostFile::readFully(image->m_fd, head, sizeof head, at) != sizeof head ||
+        std::memcmp(head, sync, sizeof sync) != 0 || head[15] != mode) {
+        image->m_fault =
+            ImageFault(ImageFault::Reason::NoRawSectors,
+                       mode == 1 ? QStringLiteral("MODE1/2352") : QStringLiteral("MODE2/2352"));
+        return image;
     }
     image->checkVolumeDescriptor();
     return image;
@@ -120,7 +118,7 @@ qint64 ImageSectors::read(char* into, qint64 size, qint64 offset) const
     while (done < size) {
         const qint64 sector = (offset + done) / sectorSize;
         const qint64 within = (offset + done) % sectorSize;
-        const qint64 sectors = std::min(run, (within + size - done + sectorSize - 1) / sectorSize);
+        const qint64 sectors = std::min(run, sectorsFor(within + size - done));
         const ssize_t got = HostFile::readFully(m_fd, raw.data(), sectors * CueSheet::rawSectorSize,
                                                 (m_firstSector + sector) * CueSheet::rawSectorSize);
         if (got < 0)

@@ -1,4 +1,4 @@
-#include "platform/ImageFault.h"
+#include "disc/ImageFault.h"
 
 #include <QCoreApplication>
 

@@ -1,14 +1,14 @@
-#include "platform/Disc.h"
+#include "disc/Disc.h"
 
-#include "platform/DiscFile.h"
-#include "platform/FolderVolume.h"
+#include "disc/DiscFile.h"
+#include "disc/FolderVolume.h"
 
 #include <QFileInfo>
 #include <QStringList>
 
-Disc::Disc(const QString& driveLetter, const QString& rootFolder)
+Disc::Disc(const QString& driveLetter, const QString& folder)
     : m_driveLetter(driveLetter)
-    , m_volume(std::make_shared<FolderVolume>(rootFolder))
+    , m_volume(std::make_shared<FolderVolume>(folder))
 {}
 
 Disc::Disc(const QString& driveLetter, std::shared_ptr<const DiscVolume> volume)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DiscVolume.h"
+#include "disc/DiscVolume.h"
 
 #include <QString>
 
@@ -11,19 +11,27 @@ class DiscFile;
 // The disc the program runs from. Paths on it are written as the catalog writes them: the
 // drive letter, a colon and a path from the drive's root with backslashes ("E:\Share\BDE").
 // The disc is a volume: a folder (by default the one that holds the executable, the drive
-// letter the first character of its path) or an image file; nothing that holds a Disc needs
-// to know which.
+// letter the first character of its path) or an image file. Reading it is the same on both;
+// only what hands the whole disc to another program asks which one it is (medium()).
 class Disc
 {
 public:
     // The disc mounted at a folder.
-    Disc(const QString& driveLetter, const QString& rootFolder);
+    Disc(const QString& driveLetter, const QString& folder);
     Disc(const QString& driveLetter, std::shared_ptr<const DiscVolume> volume);
     static Disc ofExecutable(const QString& executablePath);
 
+    using Medium = DiscVolume::Medium;
+
     QString driveLetter() const { return m_driveLetter; }
-    // The folder or image file the disc is read from.
-    QString rootFolder() const { return m_volume->location(); }
+    // The folder or the image file the disc is read from, as it was given: messages name it,
+    // and on a folder every host path begins with it.
+    QString location() const { return m_volume->location(); }
+    Medium medium() const { return m_volume->medium(); }
+    bool isImage() const { return medium() != Medium::Folder; }
+    // The file that names the whole image to another program (DiscVolume::imageFile()); empty
+    // for a folder.
+    QString imageFile() const { return m_volume->imageFile(); }
     const DiscVolume& volume() const { return *m_volume; }
 
     // The host path for a disc path, or an empty string when the path is not on this disc.

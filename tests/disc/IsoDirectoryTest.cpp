@@ -1,6 +1,6 @@
 // The records of a folder checked before the file system library reads them: each must hold
 // the name and the Rock Ridge entries it claims, within the folder.
-#include "platform/IsoDirectory.h"
+#include "disc/IsoDirectory.h"
 
 #include "tests/support/RowName.h"
 

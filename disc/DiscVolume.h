@@ -21,6 +21,9 @@ public:
     // What a real path for an entry holds: the entry alone (a file, or an empty folder to
     // enter), or a folder with everything below it (an installer's folder).
     enum class Contents { EntryOnly, Everything };
+    // What the volume is read from. Only what takes the whole disc at once needs to know:
+    // DOSBox mounts a folder and an image each in its own way, the desktop mounts an .iso.
+    enum class Medium { Folder, IsoImage, RawImage };
 
     struct Entry
     {
@@ -33,6 +36,10 @@ public:
 
     // The mounted folder or the image file, as given: messages name it.
     virtual QString location() const = 0;
+    virtual Medium medium() const = 0;
+    // The file that names the whole image to another program: the .iso, or a raw image's cue
+    // sheet (a .bin alone does not say how its sectors are laid out). Empty for a folder.
+    virtual QString imageFile() const = 0;
     // Why the volume cannot be read, in English for the command line; empty when it can.
     virtual QString errorString() const = 0;
     // The same in the user's language, for the program's message.

@@ -1,11 +1,12 @@
 // Disc images made here from the demo disc's content, with genisoimage, xorriso and the project's
 // own raw sector writer, read as discs and compared byte for byte with the folder they were made
 // from; then images damaged or made to lead outside, which must be refused.
+#include "disc/CueSheet.h"
+#include "disc/Disc.h"
+#include "disc/DiscFile.h"
+#include "disc/ImageVolume.h"
 #include "generators/imagewriter/RawImageWriter.h"
-#include "platform/CueSheet.h"
-#include "platform/Disc.h"
-#include "platform/DiscFile.h"
-#include "platform/ImageVolume.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/RowName.h"
 
 #include <QDir>
@@ -18,11 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << s.toStdString();
-}
 
 namespace {
 
@@ -254,5 +250,38 @@ INSTANTIATE_TEST_SUITE_P(
                     ImageCase{"bin_mode2_form1", "mode2.cue"},
                     ImageCase{"bin_mixed_mode_data_then_audio", "mixed.cue"}),
     RowName());
+
+struct MediumCase
+{
+    const char* name;
+    const char* file; // the path given to the program
+    Disc::Medium medium;
+    const char* imageFile; // what DOSBox and the desktop are given to mount
+};
+
+class DiscMedium : public testing::TestWithParam<MediumCase>
+{};
+
+TEST_P(DiscMedium, NamesTheFileThatMountsTheWholeImage)
+{
+    ASSERT_TRUE(shelf().error.isEmpty()) << shelf().error.toStdString();
+    QTemporaryDir cache;
+    const QString given = shelf().path(GetParam().file);
+    const Disc disc(QStringLiteral("E"), ImageVolume::open(given, cache.path()));
+    EXPECT_TRUE(disc.isImage());
+    EXPECT_EQ(disc.medium(), GetParam().medium);
+    EXPECT_EQ(disc.location(), given);
+    EXPECT_EQ(disc.imageFile(), shelf().path(GetParam().imageFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, DiscMedium,
+                         testing::Values(MediumCase{"iso", "both.iso", Disc::Medium::IsoImage,
+                                                    "both.iso"},
+                                         // A .bin alone does not say how its sectors are laid out.
+                                         MediumCase{"bin_given_the_bin", "mode1.bin",
+                                                    Disc::Medium::RawImage, "mode1.cue"},
+                                         MediumCase{"bin_given_the_cue", "mode2.cue",
+                                                    Disc::Medium::RawImage, "mode2.cue"}),
+                         RowName());
 
 } // namespace

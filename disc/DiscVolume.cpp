@@ -1,6 +1,6 @@
-#include "platform/DiscVolume.h"
+#include "disc/DiscVolume.h"
 
-#include "platform/DiscFile.h"
+#include "disc/DiscFile.h"
 
 bool DiscVolume::readFile(const QStringList& file, qint64 maxBytes, QByteArray& into) const
 {

@@ -1,10 +1,10 @@
 // Copying an image's entries into the cache when a program needs real files: entries sharing an
 // extent take its room once, a copy that cannot be made says why and leaves nothing behind, and
 // removing the copies of other images never follows a link.
-#include "HostileImageFixture.h"
-#include "platform/ExtractionCache.h"
-#include "platform/ExtractionError.h"
+#include "disc/ExtractionCache.h"
+#include "disc/ExtractionError.h"
 #include "platform/FreeSpace.h"
+#include "tests/disc/HostileImageFixture.h"
 
 #include <optional>
 #include <sys/stat.h>

@@ -1,10 +1,10 @@
 #pragma once
 // What the tests of damaged and hostile images share: a small disc made into images with
 // genisoimage or the raw writer, and ways to patch an image's records.
+#include "disc/Disc.h"
+#include "disc/DiscFile.h"
+#include "disc/ImageVolume.h"
 #include "generators/imagewriter/RawImageWriter.h"
-#include "platform/Disc.h"
-#include "platform/DiscFile.h"
-#include "platform/ImageVolume.h"
 #include "tests/support/RowName.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "platform/PrivateCueSheet.h"
+#include "disc/PrivateCueSheet.h"
 
-#include "platform/CueSheet.h"
+#include "disc/CueSheet.h"
 
 #include <QFile>
 

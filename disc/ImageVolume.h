@@ -1,29 +1,29 @@
 #pragma once
 
-#include "platform/DiscVolume.h"
-#include "platform/ExtractionCache.h"
-#include "platform/ImageFault.h"
+#include "disc/DiscVolume.h"
+#include "disc/ExtractionCache.h"
+#include "disc/ImageFault.h"
+#include "disc/IsoFileSystem.h"
 
 #include <QHash>
 #include <QMutex>
 #include <QSet>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+class CueSheet;
 class FreeSpace;
 class ImageSectors;
-class PrivateCueSheet;
-struct _iso9660_s;
-struct _CdIo;
 
 // A disc image read in place, without mounting: an .iso of 2048-byte sectors, or a raw .bin of
 // 2352-byte sectors described by its .cue (either may be given). The ISO 9660 tree (levels 1-3,
-// Joliet and Rock Ridge names) is read with libcdio; file data is read through ImageSectors.
-// Names match ignoring letter case and a trailing ";1" version. An entry that points past the
-// end of the image, back into one of its own folders, or whose name is "." or ".." or holds a
-// '/', is refused: it does not exist for anyone above. A folder whose records claim more than
-// they hold (IsoDirectory) is not handed to libcdio and lists empty.
+// Joliet and Rock Ridge names) is read with libcdio (IsoFileSystem); file data is read through
+// ImageSectors. Names match ignoring letter case and a trailing ";1" version. An entry that
+// points past the end of the image, back into one of its own folders, or whose name is "." or
+// ".." or holds a '/', is refused: it does not exist for anyone above. A folder whose records
+// claim more than they hold (IsoDirectory) is not handed to libcdio and lists empty.
 class ImageVolume : public DiscVolume
 {
 public:
@@ -40,6 +40,9 @@ public:
     ImageVolume& operator=(const ImageVolume&) = delete;
 
     QString location() const override { return m_location; }
+    Medium medium() const override { return m_medium; }
+    // The .iso, or the cue sheet that describes a raw image (the one beside a .bin that names it).
+    QString imageFile() const override { return m_imageFile; }
     QString errorString() const override { return m_fault.englishText(); }
     QString translatedErrorString() const override { return m_fault.translatedText(); }
     ImageFault fault() const { return m_fault; }
@@ -75,9 +78,24 @@ private:
     };
 
     explicit ImageVolume(const QString& location);
+    // The steps of open(), each saying why the image cannot be used.
+    ImageFault openImage(const QString& cacheRoot, std::shared_ptr<const FreeSpace> space);
+    ImageFault openSectors(CueSheet& sheet);
+    ImageFault readRootLsn();
+    ImageFault takeRoot(const IsoFileSystem& fileSystem);
+
     // The chain of nodes from the root's child to the named entry; false when it is missing.
     bool resolve(const QStringList& components, std::vector<Node>& chain) const;
     const QList<Node>& children(const std::vector<Node>& chain) const;
+    // The folder's path as libcdio takes it ("/A/B/").
+    static QByteArray libraryPath(const std::vector<Node>& chain);
+    // Whether libcdio may be asked for the chain's folder; see children().
+    bool isReachable(const std::vector<Node>& chain) const;
+    // The folder's entries that exist for everyone above, in stored order.
+    QList<Node> readFolder(const QByteArray& path, const std::vector<Node>& chain) const;
+    // The entry a record of the chain's folder makes, or nothing when it is refused.
+    std::optional<Node> nodeOf(const IsoFileSystem::Record& record,
+                               const std::vector<Node>& chain) const;
     QStringList hostNames(const std::vector<Node>& chain) const;
     std::unique_ptr<DiscFile> fileOf(const Node& node) const;
     struct PlannedFile
@@ -95,13 +113,13 @@ private:
     bool isSoundFolder(quint32 lsn, qint64 size) const;
 
     QString m_location;
+    Medium m_medium;
+    QString m_imageFile;
     ImageFault m_fault;
     std::shared_ptr<const ImageSectors> m_sectors;
-    bool isOpen() const { return m_iso || m_cdio; }
+    bool isOpen() const { return m_fileSystem != nullptr; }
 
-    _iso9660_s* m_iso = nullptr;                  // an .iso
-    _CdIo* m_cdio = nullptr;                      // a .bin/.cue
-    std::unique_ptr<PrivateCueSheet> m_cdioSheet; // what m_cdio reads its data through
+    std::unique_ptr<IsoFileSystem> m_fileSystem;
     mutable quint32 m_rootLsn = 0;
     Node m_root;            // the root folder's extent, as the library reads it
     mutable QMutex m_mutex; // libcdio's handle and the caches

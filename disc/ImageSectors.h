@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/CueSheet.h"
-#include "platform/ImageFault.h"
+#include "disc/CueSheet.h"
+#include "disc/ImageFault.h"
 
 #include <QString>
 
@@ -15,6 +15,11 @@ class ImageSectors
 {
 public:
     static constexpr qint64 sectorSize = 2048;
+    // The whole sectors that `bytes` take up.
+    static constexpr qint64 sectorsFor(qint64 bytes)
+    {
+        return (bytes + sectorSize - 1) / sectorSize;
+    }
 
     // fault() says why the file cannot be read as an image.
     static std::shared_ptr<ImageSectors> ofIso(const QString& isoPath);
@@ -25,6 +30,11 @@ public:
 
     ImageFault fault() const { return m_fault; }
     qint64 sectorCount() const { return m_sectorCount; }
+    // Whether an extent of `bytes` from sector `lsn` on lies within the image.
+    bool holds(qint64 lsn, qint64 bytes) const
+    {
+        return lsn >= 0 && lsn + sectorsFor(bytes) <= m_sectorCount;
+    }
     // The descriptor of the .iso, where a file's data is one run of bytes at sector * 2048;
     // -1 for a raw image.
     int plainDescriptor() const { return m_raw ? -1 : m_fd; }

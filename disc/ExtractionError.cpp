@@ -1,4 +1,4 @@
-#include "platform/ExtractionError.h"
+#include "disc/ExtractionError.h"
 
 #include <QCoreApplication>
 #include <QLocale>

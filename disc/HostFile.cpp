@@ -1,4 +1,4 @@
-#include "platform/HostFile.h"
+#include "disc/HostFile.h"
 
 #include <QFile>
 

@@ -1,28 +1,19 @@
-#include "platform/ImageVolume.h"
+#include "disc/ImageVolume.h"
 
-#include "platform/CueSheet.h"
-#include "platform/ExtractionError.h"
+#include "disc/CueSheet.h"
+#include "disc/ExtractionError.h"
+#include "disc/HostFile.h"
+#include "disc/ImageSectors.h"
+#include "disc/IsoDirectory.h"
 #include "platform/FreeSpace.h"
-#include "platform/HostFile.h"
-#include "platform/ImageSectors.h"
-#include "platform/IsoDirectory.h"
-#include "platform/PrivateCueSheet.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSet>
 
 #include <algorithm>
-#include <cdio/cdio.h>
-#include <cdio/iso9660.h>
-#include <cdio/logging.h>
-#include <cstring>
 
 namespace {
-
-// libcdio reports damage on stderr; the volume reports it itself, once, in one line.
-void quietLog(cdio_log_level_t, const char*)
-{}
 
 // The name as the old system's paths spell it: a version ";N" and a trailing '.' of a name
 // without extension left out.
@@ -91,15 +82,13 @@ bool ImageVolume::isImageName(const QString& path)
 
 ImageVolume::ImageVolume(const QString& location)
     : m_location(location)
+    , m_medium(QFileInfo(location).suffix().compare(u"iso", Qt::CaseInsensitive) == 0
+                   ? Medium::IsoImage
+                   : Medium::RawImage)
+    , m_imageFile(location)
 {}
 
-ImageVolume::~ImageVolume()
-{
-    if (m_iso)
-        iso9660_close(m_iso);
-    if (m_cdio)
-        cdio_destroy(m_cdio);
-}
+ImageVolume::~ImageVolume() = default;
 
 std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const QString& cacheRoot)
 {
@@ -110,195 +99,184 @@ std::shared_ptr<ImageVolume> ImageVolume::open(const QString& imagePath, const Q
                                                std::shared_ptr<const FreeSpace> space)
 {
     std::shared_ptr<ImageVolume> volume(new ImageVolume(imagePath));
-    cdio_log_set_handler(quietLog);
-    const QString suffix = QFileInfo(imagePath).suffix().toLower();
-    QString dataPath = imagePath;
-    QString cuePath = imagePath;
+    volume->m_fault = volume->openImage(cacheRoot, std::move(space));
+    return volume;
+}
+
+ImageFault ImageVolume::openImage(const QString& cacheRoot, std::shared_ptr<const FreeSpace> space)
+{
+    if (!QFileInfo::exists(m_location))
+        return ImageFault(ImageFault::Reason::NoSuchFile);
     CueSheet sheet;
+    if (const ImageFault fault = openSectors(sheet); !fault.isNone())
+        return fault;
+    if (const ImageFault fault = readRootLsn(); !fault.isNone())
+        return fault;
+    std::unique_ptr<IsoFileSystem> fileSystem =
+        m_medium == Medium::IsoImage ? IsoFileSystem::ofIso(m_sectors->descriptor())
+                                     : IsoFileSystem::ofRaw(sheet, m_sectors->descriptor());
+    if (!fileSystem)
+        return ImageFault(ImageFault::Reason::FileSystemUnreadable);
+    if (const ImageFault fault = takeRoot(*fileSystem); !fault.isNone())
+        return fault;
+    m_fileSystem = std::move(fileSystem);
+    const QString dataPath = m_medium == Medium::IsoImage ? m_location : sheet.binPath();
+    m_cache = std::make_unique<ExtractionCache>(cacheRoot, dataPath, std::move(space));
+    return {};
+}
+
+ImageFault ImageVolume::openSectors(CueSheet& sheet)
+{
     std::shared_ptr<ImageSectors> sectors;
-    if (!QFileInfo::exists(imagePath)) {
-        volume->m_fault = ImageFault(ImageFault::Reason::NoSuchFile);
-        return volume;
-    }
-    if (suffix == u"iso") {
-        sectors = ImageSectors::ofIso(imagePath);
+    if (m_medium == Medium::IsoImage) {
+        sectors = ImageSectors::ofIso(m_location);
     } else {
-        if (suffix == u"bin") {
-            cuePath = CueSheet::sheetBeside(imagePath);
-            if (cuePath.isEmpty()) {
-                volume->m_fault = ImageFault(ImageFault::Reason::NoCueSheetBeside);
-                return volume;
-            }
+        // A raw image is read by its cue sheet: the one given, or the one beside a .bin that
+        // names it.
+        if (QFileInfo(m_location).suffix().compare(u"bin", Qt::CaseInsensitive) == 0) {
+            const QString sheetPath = CueSheet::sheetBeside(m_location);
+            if (sheetPath.isEmpty())
+                return ImageFault(ImageFault::Reason::NoCueSheetBeside);
+            m_imageFile = sheetPath;
         }
-        sheet = CueSheet::read(cuePath);
-        if (!sheet.fault().isNone()) {
-            volume->m_fault = sheet.fault();
-            return volume;
-        }
-        dataPath = sheet.binPath();
+        sheet = CueSheet::read(m_imageFile);
+        if (!sheet.fault().isNone())
+            return sheet.fault();
         sectors = ImageSectors::ofBin(sheet);
     }
-    if (!sectors->fault().isNone()) {
-        volume->m_fault = sectors->fault();
-        return volume;
-    }
-    volume->m_sectors = sectors;
+    if (!sectors->fault().isNone())
+        return sectors->fault();
+    m_sectors = sectors;
+    return {};
+}
 
+ImageFault ImageVolume::readRootLsn()
+{
     // The root folder's extent, from the primary volume descriptor's root record.
     unsigned char pvd[ImageSectors::sectorSize] = {};
-    if (sectors->read(reinterpret_cast<char*>(pvd), sizeof pvd, 16 * ImageSectors::sectorSize) !=
-        static_cast<qint64>(sizeof pvd)) {
-        volume->m_fault = ImageFault(ImageFault::Reason::VolumeDescriptorUnreadable);
-        return volume;
-    }
-    volume->m_rootLsn = quint32(pvd[158]) | quint32(pvd[159]) << 8 | quint32(pvd[160]) << 16 |
-                        quint32(pvd[161]) << 24;
-    if (volume->m_rootLsn >= sectors->sectorCount()) {
-        volume->m_fault = ImageFault(ImageFault::Reason::RootBeyondEnd);
-        return volume;
-    }
+    if (m_sectors->read(reinterpret_cast<char*>(pvd), sizeof pvd, 16 * ImageSectors::sectorSize) !=
+        static_cast<qint64>(sizeof pvd))
+        return ImageFault(ImageFault::Reason::VolumeDescriptorUnreadable);
+    m_rootLsn = quint32(pvd[158]) | quint32(pvd[159]) << 8 | quint32(pvd[160]) << 16 |
+                quint32(pvd[161]) << 24;
+    if (m_rootLsn >= m_sectors->sectorCount())
+        return ImageFault(ImageFault::Reason::RootBeyondEnd);
+    return {};
+}
 
-    // libcdio opens files by name. It is given the descriptor's name in /proc, never the
-    // user's: the file it reads is the one opened and checked above, not whatever has taken
-    // that name since (a FIFO would hang it, a link would lead elsewhere).
-    if (suffix == u"iso") {
-        volume->m_iso = iso9660_open_ext(
-            QStringLiteral("/proc/self/fd/%1").arg(sectors->descriptor()).toLatin1().constData(),
-            ISO_EXTENSION_ALL);
-    } else {
-        volume->m_cdioSheet = std::make_unique<PrivateCueSheet>(sheet, sectors->descriptor());
-        if (!volume->m_cdioSheet->path().isEmpty())
-            volume->m_cdio =
-                cdio_open_bincue(QFile::encodeName(volume->m_cdioSheet->path()).constData());
-        if (volume->m_cdio && !iso9660_fs_read_superblock(volume->m_cdio, ISO_EXTENSION_ALL)) {
-            cdio_destroy(volume->m_cdio);
-            volume->m_cdio = nullptr;
-        }
-    }
-    if (!volume->m_iso && !volume->m_cdio) {
-        volume->m_fault = ImageFault(ImageFault::Reason::FileSystemUnreadable);
-        return volume;
-    }
+ImageFault ImageVolume::takeRoot(const IsoFileSystem& fileSystem)
+{
     // libiso9660 allocates a folder's size before it reads the folder, and the root's size comes
     // straight from the volume descriptor it chose (the Joliet one, if any): a root that claims
     // more than the image holds would have it ask for gigabytes. Every other folder is checked
     // when its parent is listed.
-    iso9660_stat_t* root =
-        volume->m_iso ? iso9660_ifs_stat(volume->m_iso, "/") : iso9660_fs_stat(volume->m_cdio, "/");
-    const bool rootWithin = root && root->lsn >= 0 &&
-                            static_cast<qint64>(root->lsn) + (static_cast<qint64>(root->size) +
-                                                              ImageSectors::sectorSize - 1) /
-                                                                 ImageSectors::sectorSize <=
-                                sectors->sectorCount();
+    const std::optional<IsoFileSystem::Record> root = fileSystem.root();
+    if (!root || !m_sectors->holds(root->lsn, root->size))
+        return ImageFault(ImageFault::Reason::RootBeyondEnd);
     // A real root folder holds kilobytes; the bound keeps the library from reading gigabytes
     // of a sparse image into memory as one folder.
-    const bool rootFits = rootWithin && root->size <= folderSizeLimit;
-    if (rootFits) {
-        volume->m_root.lsn = static_cast<quint32>(root->lsn);
-        volume->m_root.extentSize = root->size;
-    }
-    if (root)
-        iso9660_stat_free(root);
-    if (!rootFits) {
-        volume->m_fault = rootWithin ? ImageFault(ImageFault::Reason::RootTooLarge,
-                                                  QString::number(folderSizeLimit))
-                                     : ImageFault(ImageFault::Reason::RootBeyondEnd);
-        if (volume->m_iso)
-            iso9660_close(volume->m_iso);
-        if (volume->m_cdio)
-            cdio_destroy(volume->m_cdio);
-        volume->m_iso = nullptr;
-        volume->m_cdio = nullptr;
-        return volume;
-    }
-    volume->m_cache = std::make_unique<ExtractionCache>(cacheRoot, dataPath, std::move(space));
-    return volume;
+    if (root->size > folderSizeLimit)
+        return ImageFault(ImageFault::Reason::RootTooLarge, QString::number(folderSizeLimit));
+    m_root.lsn = static_cast<quint32>(root->lsn);
+    m_root.extentSize = root->size;
+    return {};
 }
 
-const QList<ImageVolume::Node>& ImageVolume::children(const std::vector<Node>& chain) const
+QByteArray ImageVolume::libraryPath(const std::vector<Node>& chain)
 {
     QByteArray path = "/";
     for (const Node& node : chain)
         path += node.stored + '/';
+    return path;
+}
+
+const QList<ImageVolume::Node>& ImageVolume::children(const std::vector<Node>& chain) const
+{
+    const QByteArray path = libraryPath(chain);
     const auto cached = m_folders.constFind(path);
     if (cached != m_folders.constEnd())
         return *cached;
+    const Node& folder = chain.empty() ? m_root : chain.back();
+    QList<Node> nodes;
+    if (isOpen() && isReachable(chain) && static_cast<int>(chain.size()) < depthLimit &&
+        isSoundFolder(folder.lsn, folder.extentSize))
+        nodes = readFolder(path, chain);
+    return *m_folders.insert(path, nodes);
+}
 
-    // libiso9660 finds a folder by walking the folders above it record by record, and its BIN/CUE
-    // driver faults on a record it could not read (a Joliet name that is no UTF-16): below a
-    // folder that holds one, no folder is asked for.
+bool ImageVolume::isReachable(const std::vector<Node>& chain) const
+{
+    // libiso9660 finds a folder by walking the folders above it record by record, and its raw
+    // image driver faults on a record it could not read (a Joliet name that is no UTF-16): below
+    // a folder that holds one, no folder is asked for.
     bool reachable = true;
     QByteArray ancestor = "/";
     for (const Node& node : chain) {
         reachable = reachable && !m_foldersWithUnreadableRecords.contains(ancestor);
         ancestor += node.stored + '/';
     }
-    const Node& folder = chain.empty() ? m_root : chain.back();
+    return reachable;
+}
+
+QList<ImageVolume::Node> ImageVolume::readFolder(const QByteArray& path,
+                                                 const std::vector<Node>& chain) const
+{
     QList<Node> nodes;
-    if (isOpen() && reachable && static_cast<int>(chain.size()) < depthLimit &&
-        isSoundFolder(folder.lsn, folder.extentSize)) {
-        CdioList_t* list = m_iso ? iso9660_ifs_readdir(m_iso, path.constData())
-                                 : iso9660_fs_readdir(m_cdio, path.constData());
-        const qint64 sectorCount = m_sectors->sectorCount();
-        // libiso9660 finds a path's folders by their stored names, taking the first entry of a
-        // name: once an entry has claimed its name, refused or not, no later one of that name
-        // is listed, so that every folder it is asked to read is one checked here.
-        QSet<QByteArray> claimed;
-        for (CdioListNode_t* item = list ? _cdio_list_begin(list) : nullptr; item;
-             item = _cdio_list_node_next(item)) {
-            const auto* stat = static_cast<const iso9660_stat_t*>(_cdio_list_node_data(item));
-            // The BIN/CUE driver's listing keeps an empty place for a record it could not read.
-            if (!stat) {
-                m_foldersWithUnreadableRecords.insert(path);
-                continue;
-            }
-            const QByteArray stored(stat->filename);
-            if (claimed.contains(stored))
-                continue;
-            claimed.insert(stored);
-            if (stat->lsn < 0)
-                continue;
-            const auto lsn = static_cast<quint32>(stat->lsn);
-            if (chain.empty() && stored == ".")
-                m_rootLsn = lsn; // of the tree whose names are read: Joliet's, if any
-            const QString name = plainName(QString::fromUtf8(stored));
-            if (stored == "." || stored == ".." || !acceptableName(name) || stored.contains('/'))
-                continue;
-            Node node;
-            node.stored = stored;
-            node.lsn = lsn;
-            node.entry.name = name;
-            node.entry.kind = stat->type == iso9660_stat_s::_STAT_DIR ? Kind::Folder : Kind::File;
-            node.entry.size = node.entry.kind == Kind::File ? stat->size : 0;
-            node.extentSize = stat->size;
-            // Nothing may point past the image's end.
-            const qint64 sectors =
-                (static_cast<qint64>(stat->size) + ImageSectors::sectorSize - 1) /
-                ImageSectors::sectorSize;
-            if (static_cast<qint64>(lsn) + sectors > sectorCount)
-                continue;
-            // A folder that is the root or one of the folders above: a loop.
-            if (node.entry.kind == Kind::Folder) {
-                bool loop = lsn == m_rootLsn;
-                for (const Node& above : chain)
-                    loop = loop || above.lsn == lsn;
-                if (loop)
-                    continue;
-            }
-            // Two entries of one name (a damaged or hostile directory, or names that differ
-            // only in their version): the first is the one a path reaches, so it alone is
-            // listed, and what a listing names is what opening that name reads.
-            const bool twin = std::any_of(nodes.cbegin(), nodes.cend(), [&node](const Node& other) {
-                return other.entry.name == node.entry.name;
-            });
-            if (twin)
-                continue;
-            nodes.append(node);
+    // libiso9660 finds a path's folders by their stored names, taking the first entry of a
+    // name: once an entry has claimed its name, refused or not, no later one of that name is
+    // listed, so that every folder it is asked to read is one checked here.
+    QSet<QByteArray> claimed;
+    const QList<std::optional<IsoFileSystem::Record>> records = m_fileSystem->list(path);
+    for (const std::optional<IsoFileSystem::Record>& record : records) {
+        // The raw image driver's listing keeps an empty place for a record it could not read.
+        if (!record) {
+            m_foldersWithUnreadableRecords.insert(path);
+            continue;
         }
-        if (list)
-            iso9660_filelist_free(list);
+        if (claimed.contains(record->name))
+            continue;
+        claimed.insert(record->name);
+        if (record->lsn < 0)
+            continue;
+        // The root of the tree whose names are read: Joliet's, if any.
+        if (chain.empty() && record->name == ".")
+            m_rootLsn = static_cast<quint32>(record->lsn);
+        const std::optional<Node> node = nodeOf(*record, chain);
+        // Two entries of one name (a damaged or hostile directory, or names that differ only in
+        // their version): the first is the one a path reaches, so it alone is listed, and what
+        // a listing names is what opening that name reads.
+        if (node && std::none_of(nodes.cbegin(), nodes.cend(), [&node](const Node& other) {
+                return other.entry.name == node->entry.name;
+            }))
+            nodes.append(*node);
     }
-    return *m_folders.insert(path, nodes);
+    return nodes;
+}
+
+std::optional<ImageVolume::Node> ImageVolume::nodeOf(const IsoFileSystem::Record& record,
+                                                     const std::vector<Node>& chain) const
+{
+    const QString name = plainName(QString::fromUtf8(record.name));
+    if (record.name == "." || record.name == ".." || !acceptableName(name) ||
+        record.name.contains('/'))
+        return std::nullopt;
+    // Nothing may point past the image's end.
+    if (!m_sectors->holds(record.lsn, record.size))
+        return std::nullopt;
+    const auto lsn = static_cast<quint32>(record.lsn);
+    // A folder that is the root or one of the folders above: a loop.
+    if (record.isFolder &&
+        (lsn == m_rootLsn || std::any_of(chain.cbegin(), chain.cend(),
+                                         [lsn](const Node& above) { return above.lsn == lsn; })))
+        return std::nullopt;
+    Node node;
+    node.stored = record.name;
+    node.lsn = lsn;
+    node.entry.name = name;
+    node.entry.kind = record.isFolder ? Kind::Folder : Kind::File;
+    node.entry.size = record.isFolder ? 0 : record.size;
+    node.extentSize = record.size;
+    return node;
 }
 
 bool ImageVolume::isSoundFolder(quint32 lsn, qint64 size) const
@@ -308,8 +286,7 @@ bool ImageVolume::isSoundFolder(quint32 lsn, qint64 size) const
     if (size > folderSizeLimit)
         return false;
     // The library reads the folder's whole sectors; so does the check.
-    const qint64 bytes =
-        (size + ImageSectors::sectorSize - 1) / ImageSectors::sectorSize * ImageSectors::sectorSize;
+    const qint64 bytes = ImageSectors::sectorsFor(size) * ImageSectors::sectorSize;
     std::vector<char> extent(static_cast<size_t>(bytes));
     return m_sectors->read(extent.data(), bytes,
                            static_cast<qint64>(lsn) * ImageSectors::sectorSize) == bytes &&

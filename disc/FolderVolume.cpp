@@ -1,6 +1,6 @@
-#include "platform/FolderVolume.h"
+#include "disc/FolderVolume.h"
 
-#include "platform/HostFile.h"
+#include "disc/HostFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DiscVolume.h"
+#include "disc/DiscVolume.h"
 
 // A disc mounted at a folder (or the folder a copy of the program runs from). A component
 // that does not exist as written is matched ignoring letter case, so discs mounted with
@@ -13,6 +13,8 @@ public:
     explicit FolderVolume(const QString& rootFolder);
 
     QString location() const override { return m_rootFolder; }
+    Medium medium() const override { return Medium::Folder; }
+    QString imageFile() const override { return {}; }
     QString errorString() const override { return {}; }
     QString translatedErrorString() const override { return {}; }
     Entry stat(const QStringList& components) const override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DiscFile.h"
+#include "disc/DiscFile.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "platform/ExtractionCache.h"
+#include "disc/ExtractionCache.h"
 
-#include "platform/DiscFile.h"
+#include "disc/DiscFile.h"
 #include "platform/FreeSpace.h"
 #include "platform/RegularFileReader.h"
 #include "platform/TreeRemoval.h"

@@ -1,13 +1,12 @@
 // Images damaged or made to lead elsewhere: each is refused as a whole, or the entries that
 // point past its end, into a loop or out of the tree do not exist. Nothing is ever read or
 // written outside the image and the cache, and nothing hangs.
-#include "HostileImageFixture.h"
+#include "tests/disc/HostileImageFixture.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/RowName.h"
 
 #include <functional>
 #include <sys/stat.h>
-
-void PrintTo(const QString& s, std::ostream* os); // DiscImageTest.cpp
 
 namespace hostile {
 
