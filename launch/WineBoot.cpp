@@ -13,16 +13,12 @@ constexpr int serverStopMilliseconds = 10000;
 } // namespace
 
 WineBoot::WineBoot(const QString& wineboot, const QString& wineserver, const WinePrefix& prefix,
-                   const QStringList& environment, QObject* parent)
+                   QObject* parent)
     : QObject(parent)
     , m_wineserver(wineserver)
     , m_prefix(prefix)
 {
     QProcessEnvironment added = QProcessEnvironment::systemEnvironment();
-    for (const QString& entry : environment) {
-        const qsizetype equals = entry.indexOf(u'=');
-        added.insert(entry.left(equals), entry.mid(equals + 1));
-    }
     added.insert(QStringLiteral("WINEPREFIX"), prefix.path());
     m_process.setProcessEnvironment(added);
     m_process.setProgram(wineboot);

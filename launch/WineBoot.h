@@ -18,10 +18,10 @@ public:
     enum class Result { Succeeded, Failed, Cancelled };
     Q_ENUM(Result)
 
-    // `wineboot` and `wineserver` are the programs' paths; `environment` ("NAME=value" each)
-    // is added to the inherited one.
+    // `wineboot` and `wineserver` are the programs' paths; they run in the inherited
+    // environment with WINEPREFIX set to the prefix.
     WineBoot(const QString& wineboot, const QString& wineserver, const WinePrefix& prefix,
-             const QStringList& environment, QObject* parent = nullptr);
+             QObject* parent = nullptr);
     ~WineBoot() override;
 
     void start();

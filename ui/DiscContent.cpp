@@ -194,8 +194,7 @@ bool DiscContent::setUpWine()
     }
     WineBoot boot(
         wineboot, starter.programPath(QStringLiteral("wineserver")),
-        WinePrefix(WineLaunch(m_environment.dataFolder).prefix(), WinePrefix::installedWineInf()),
-        {});
+        WinePrefix(WineLaunch(m_environment.dataFolder).prefix(), WinePrefix::installedWineInf()));
     WaitWindow window(QCoreApplication::translate("DiscContent", "Wine wird eingerichtet …"),
                       WaitWindow::Cancelling::Allowed, m_parentWindow);
     // A loop ended by the end request leaves it cancelled; the prefix goes on the next try.

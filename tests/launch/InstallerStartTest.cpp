@@ -487,7 +487,7 @@ TEST_F(WineBoots, ThatSucceedLeaveAReadyPrefix)
     const QString wineboot = fakeWineboot("test \"$1\" = -i || exit 9\n"
                                           "mkdir -p \"$WINEPREFIX/drive_c/windows/system32\"\n"
                                           "echo disable > \"$WINEPREFIX/.update-timestamp\"\n");
-    WineBoot boot(wineboot, {}, WinePrefix(m_prefix, {}), {});
+    WineBoot boot(wineboot, {}, WinePrefix(m_prefix, {}));
     EXPECT_EQ(run(boot), WineBoot::Result::Succeeded);
     EXPECT_EQ(WinePrefix(m_prefix, {}).state(), WinePrefix::State::Ready);
 }
@@ -503,7 +503,7 @@ TEST_F(WineBoots, ThatFailLeaveNoHalfPrefix)
                      "mkdir -p \"$WINEPREFIX/drive_c\"\n"
                      "for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14; do echo line $i; done\n"
                      "echo 'could not load kernel32.dll, status c0000135' >&2\nexit 1\n");
-    WineBoot boot(wineboot, {}, WinePrefix(m_prefix, {}), {});
+    WineBoot boot(wineboot, {}, WinePrefix(m_prefix, {}));
     EXPECT_EQ(run(boot), WineBoot::Result::Failed);
     EXPECT_FALSE(QFileInfo::exists(m_prefix));
     const QStringList lines = boot.lastLines().split(u'\n');
@@ -516,7 +516,7 @@ TEST_F(WineBoots, ThatAreCancelledLeaveNoHalfPrefix)
 {
     const QString wineboot = fakeWineboot("mkdir -p \"$WINEPREFIX/drive_c/windows\"\n"
                                           "echo started\nexec sleep 60\n");
-    WineBoot boot(wineboot, {}, WinePrefix(m_prefix, {}), {});
+    WineBoot boot(wineboot, {}, WinePrefix(m_prefix, {}));
     const WineBoot::Result result = run(boot, [&boot, this] {
         const QDeadlineTimer deadline(20000);
         while (!QFileInfo::exists(m_prefix + QStringLiteral("/drive_c/windows")) &&
@@ -534,7 +534,7 @@ TEST_F(WineBoots, ThatUpdateAndFailKeepThePrefix)
     ASSERT_TRUE(QDir().mkpath(m_prefix + QStringLiteral("/drive_c/windows/system32")));
     write(m_prefix + QStringLiteral("/drive_c/Programme/ABC/ABC.EXE"), "MZ");
     const QString wineboot = fakeWineboot("test \"$1\" = -u || exit 9\nexit 1\n");
-    WineBoot boot(wineboot, {}, WinePrefix(m_prefix, {}), {});
+    WineBoot boot(wineboot, {}, WinePrefix(m_prefix, {}));
     EXPECT_EQ(run(boot), WineBoot::Result::Failed);
     EXPECT_EQ(readAll(m_prefix + QStringLiteral("/drive_c/Programme/ABC/ABC.EXE")),
               QByteArray("MZ"));

@@ -3,6 +3,7 @@
 // short leaves the catalog that was there.
 #include "generators/dbasewriter/CatalogFixture.h"
 #include "tests/support/CatalogDir.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/RowName.h"
 
 #include <QDir>
@@ -20,26 +21,12 @@
 
 namespace {
 
-struct ToolResult
-{
-    int exitCode = -1;
-    QProcess::ExitStatus exitStatus = QProcess::NormalExit;
-    std::string out;
-    std::string err;
-};
+using ToolResult = ProgramRun;
 
 ToolResult runTool(const QStringList& args, const QByteArray& input = {},
                    const std::function<void()>& childSetup = {})
 {
-    QProcess process;
-    if (childSetup)
-        process.setChildProcessModifier(childSetup);
-    process.start(QStringLiteral(VELTRANA_CATALOG_TOOL), args);
-    process.write(input);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), process.exitStatus(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
+    return runProgram(QStringLiteral(VELTRANA_CATALOG_TOOL), args, input, childSetup);
 }
 
 // Every record of the catalog in dir, as --dump prints it.

@@ -1,6 +1,7 @@
 // The catalog tool given an image of the demo disc instead of its folder: the same output, and a
 // one-line reason with exit status 2 for an image that cannot be read.
 #include "generators/imagewriter/RawImageWriter.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/RowName.h"
 
 #include <QDir>
@@ -17,28 +18,11 @@ namespace {
 // Rows of the tables print as their names in failure messages.
 using rowprinting::PrintTo;
 
-struct Finished
-{
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-Finished run(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
-    process.start(program, args);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
-}
+using Finished = ProgramRun;
 
 Finished tool(const QStringList& args)
 {
-    return run(QStringLiteral(VELTRANA_CATALOG_TOOL), args);
+    return runProgram(QStringLiteral(VELTRANA_CATALOG_TOOL), args);
 }
 
 // The demo disc's folder and its images, made once.
@@ -51,10 +35,10 @@ struct Images
     Images()
     {
         QDir().mkpath(folder);
-        made = run(QStringLiteral(VELTRANA_DEMO_DISC), {folder}).exitCode == 0 &&
-               run(QStringLiteral("genisoimage"),
-                   {QStringLiteral("-quiet"), QStringLiteral("-J"), QStringLiteral("-R"),
-                    QStringLiteral("-o"), path("disc.iso"), folder})
+        made = runProgram(QStringLiteral(VELTRANA_DEMO_DISC), {folder}).exitCode == 0 &&
+               runProgram(QStringLiteral("genisoimage"),
+                          {QStringLiteral("-quiet"), QStringLiteral("-J"), QStringLiteral("-R"),
+                           QStringLiteral("-o"), path("disc.iso"), folder})
                        .exitCode == 0 &&
                RawImageWriter::write(path("disc.iso"), path("raw.bin"), path("raw.cue"),
                                      RawImageWriter::Mode::Mode2Form1);

@@ -1,9 +1,8 @@
 // The catalog tool run as a program: its output, warnings and exit codes.
 #include "generators/dbasewriter/CatalogFixture.h"
 #include "tests/support/CatalogDir.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/RowName.h"
-
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -11,20 +10,11 @@
 
 namespace {
 
-struct ToolResult
-{
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using ToolResult = ProgramRun;
 
-ToolResult runTool(QStringList args)
+ToolResult runTool(const QStringList& args)
 {
-    QProcess process;
-    process.start(QStringLiteral(VELTRANA_CATALOG_TOOL), args);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
+    return runProgram(QStringLiteral(VELTRANA_CATALOG_TOOL), args);
 }
 
 // Two entries per category and one Top 10 entry, one with a blank SYSTEM.
