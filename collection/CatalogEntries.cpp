@@ -24,6 +24,7 @@ DiscReading CatalogEntries::read(const QString& discPath, const QString& cacheRo
             entry.platform = table.integer(position, CatalogColumn::System);
             entry.category = table.integer(position, CatalogColumn::Typ);
             entry.top = table.boolean(position, CatalogColumn::Top);
+            entry.setup = table.boolean(position, CatalogColumn::Setup);
             reading.entries.push_back(std::move(entry));
         }
     } catch (const CatalogError& error) {

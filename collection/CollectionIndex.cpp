@@ -38,6 +38,7 @@ CREATE TABLE entries (
     platform INTEGER NOT NULL,
     category INTEGER NOT NULL,
     top INTEGER NOT NULL,
+    setup INTEGER NOT NULL,
     search TEXT NOT NULL
 );
 CREATE INDEX entries_by_disc ON entries(disc);

@@ -1,27 +1,18 @@
 #include "collection/EntryFilter.h"
 
-#include "catalog/FilterError.h"
-#include "catalog/FilterExpression.h"
-
-#include <algorithm>
+#include "catalog/DecodedRecords.h"
+#include "catalog/RecordFilter.h"
 
 IndexSearch::Filter EntryFilter::parse(const QString& text)
 {
-    const FilterExpression expression = FilterExpression::parse(text);
-    if (expression.isEmpty())
+    const RecordFilter filter = RecordFilter::fromText(text);
+    if (filter.isEmpty())
         return {};
-    const QList<FilterExpression::Comparison> comparisons = expression.comparisons();
-    for (const FilterExpression::Comparison& comparison : comparisons) {
-        if (comparison.column == CatalogColumn::Setup)
-            throw FilterError("SETUP is not kept in a collection's index");
-    }
-    return [comparisons](int platform, int category, bool top) {
-        return std::all_of(comparisons.cbegin(), comparisons.cend(),
-                           [&](const FilterExpression::Comparison& c) {
-                               const int value = c.column == CatalogColumn::System ? platform
-                                                 : c.column == CatalogColumn::Typ  ? category
-                                                                                   : int(top);
-                               return (value == c.number) == c.equal;
-                           });
+    return [filter](const IndexedEntry& entry) {
+        const qint16 system = static_cast<qint16>(entry.platform);
+        const qint16 typ = static_cast<qint16>(entry.category);
+        const quint8 bits =
+            static_cast<quint8>((entry.top ? TopTrue : 0) | (entry.setup ? SetupTrue : 0));
+        return filter.passes({&system, &typ, bits});
     };
 }

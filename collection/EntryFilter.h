@@ -5,10 +5,10 @@
 #include <QString>
 
 // A filter text of the catalog's language ("SYSTEM <> '1' and TYP = '2'", "TOP = 'true'")
-// applied to the entries of an index, which keeps the columns it compares but SETUP.
+// applied to the entries of an index, exactly as the catalog table applies it to records.
 class EntryFilter
 {
 public:
-    // Throws FilterError for a text outside the language, and for one that compares SETUP.
+    // Throws FilterError for a text outside the language.
     static IndexSearch::Filter parse(const QString& text);
 };

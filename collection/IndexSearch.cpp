@@ -20,7 +20,7 @@ namespace {
 
 // Columns read for a hit: the row number and the search column first.
 const char hitColumns[] = "e.id, e.search, d.path, e.record, e.name, e.version, e.author, "
-                          "e.platform, e.category, e.top";
+                          "e.platform, e.category, e.top, e.setup";
 
 // The full-text query that every entry containing one of the forms matches: each form's
 // trigrams all present. The index keeps no positions, so this is a superset that
@@ -100,20 +100,21 @@ IndexSearch::Visit IndexSearch::offer(SqliteStatement& rows,
         const QString search = rows.text(1);
         if (!(this->*matches)(search))
             continue;
-        const bool top = rows.integer(9) != 0;
-        if (m_filter && !m_filter(int(rows.integer(7)), int(rows.integer(8)), top))
-            continue;
         Found found;
         found.row = rows.integer(0);
         found.sortName = nameOf(search);
+        IndexedEntry& entry = found.hit.entry;
+        entry.record = static_cast<int>(rows.integer(3));
+        entry.name = rows.text(4);
+        entry.version = rows.text(5);
+        entry.author = rows.text(6);
+        entry.platform = static_cast<int>(rows.integer(7));
+        entry.category = static_cast<int>(rows.integer(8));
+        entry.top = rows.integer(9) != 0;
+        entry.setup = rows.integer(10) != 0;
+        if (m_filter && !m_filter(entry))
+            continue;
         found.hit.discPath = rows.text(2);
-        found.hit.entry.record = static_cast<int>(rows.integer(3));
-        found.hit.entry.name = rows.text(4);
-        found.hit.entry.version = rows.text(5);
-        found.hit.entry.author = rows.text(6);
-        found.hit.entry.platform = static_cast<int>(rows.integer(7));
-        found.hit.entry.category = static_cast<int>(rows.integer(8));
-        found.hit.entry.top = top;
         if (visit(found) == Visit::Stop)
             return Visit::Stop;
     }

@@ -20,8 +20,8 @@ class SqliteStatement;
 class IndexSearch
 {
 public:
-    // Whether an entry of these SYSTEM, TYP and TOP values is wanted; empty: every entry.
-    using Filter = std::function<bool(int platform, int category, bool top)>;
+    // Whether an entry is wanted (by its SYSTEM, TYP, TOP and SETUP); empty: every entry.
+    using Filter = std::function<bool(const IndexedEntry& entry)>;
 
     IndexSearch(CollectionIndex& index, QStringView text, const Filter& filter = {});
 

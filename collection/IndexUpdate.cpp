@@ -18,14 +18,14 @@ QString searchColumn(const IndexedEntry& entry)
 // Every entry copied in search order, which numbers them 1, 2, ...; the full-text index then
 // built from them in one pass.
 const char sortedCopy[] = R"sql(
-CREATE TEMP TABLE pending AS SELECT disc, record, name, version, author, platform, category, top, search
+CREATE TEMP TABLE pending AS SELECT disc, record, name, version, author, platform, category, top, setup, search
     FROM entries;
 DELETE FROM entries;
 )sql";
 
 const char sortedInsert[] = R"sql(
-INSERT INTO entries(disc, record, name, version, author, platform, category, top, search)
-    SELECT p.disc, p.record, p.name, p.version, p.author, p.platform, p.category, p.top, p.search
+INSERT INTO entries(disc, record, name, version, author, platform, category, top, setup, search)
+    SELECT p.disc, p.record, p.name, p.version, p.author, p.platform, p.category, p.top, p.setup, p.search
     FROM temp.pending p JOIN discs d ON d.id = p.disc
     ORDER BY substr(p.search, 1, instr(p.search, char(10)) - 1), p.name, d.path, p.record;
 DROP TABLE temp.pending;
@@ -51,7 +51,7 @@ IndexUpdate::IndexUpdate(CollectionIndex& index, const std::function<void()>& wa
         index.database().execute(
             "CREATE TEMP TABLE pending (disc INTEGER, record INTEGER, name TEXT,"
             " version TEXT, author TEXT, platform INTEGER, category INTEGER,"
-            " top INTEGER, search TEXT)");
+            " top INTEGER, setup INTEGER, search TEXT)");
     }
     prepare(m_filling ? "temp.pending" : "entries");
 }
@@ -105,7 +105,7 @@ void IndexUpdate::prepare(const char* entries)
     m_insertEntry = std::make_unique<SqliteStatement>(
         database,
         onEntries("INSERT INTO %1(disc, record, name, version, author, platform, category,"
-                  " top, search) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+                  " top, setup, search) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")
             .constData());
     m_indexEntry = std::make_unique<SqliteStatement>(
         database, "INSERT INTO entries_search(rowid, search) VALUES (?1, ?2)");
@@ -137,7 +137,8 @@ void IndexUpdate::putDisc(const QString& path, const DiscStamp& stamp,
             .bind(6, entry.platform)
             .bind(7, entry.category)
             .bind(8, entry.top ? 1 : 0)
-            .bind(9, search);
+            .bind(9, entry.setup ? 1 : 0)
+            .bind(10, search);
         m_insertEntry->run();
         if (!m_filling)
             m_indexEntry->bind(1, sqlite3_last_insert_rowid(database)).bind(2, search).run();

@@ -14,4 +14,5 @@ struct IndexedEntry
     int platform = 0; // SYSTEM
     int category = 0; // TYP
     bool top = false;
+    bool setup = false;
 };

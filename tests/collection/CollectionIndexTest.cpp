@@ -245,7 +245,7 @@ TEST_F(IndexTest, FilterNarrowsBeforeThePageIsCut)
     CollectionIndex index(indexPath());
     put(index, QStringLiteral("/discs/1.iso"), alikeEntries(1));
     const IndexSearch search(index, QStringLiteral("meister"),
-                             [](int platform, int, bool) { return platform == 3; });
+                             [](const IndexedEntry& entry) { return entry.platform == 3; });
     const std::vector<SearchHit> hits = search.firstHits(5);
     ASSERT_EQ(hits.size(), 5u);
     for (const SearchHit& hit : hits)
