@@ -1,9 +1,13 @@
 // Run: veltrana_collection_bench [--discs N] [benchmark options]. N discs of 500 entries
-// (5,000 by default: 2,500,000 entries). The index built by BM_BuildIndex is kept in
-// $TMPDIR/veltrana-collection-bench-N for the search benchmarks.
+// (5,000 by default: 2,500,000 entries), each a folder with its programm.DBF, written once into
+// $TMPDIR/veltrana-collection-bench-N/discs and kept there with the index that
+// BM_IndexCollection builds from them, which the later benchmarks use.
+#include "collection/CatalogEntries.h"
 #include "collection/CollectionIndex.h"
+#include "collection/CollectionIndexer.h"
 #include "collection/IndexSearch.h"
 #include "collection/IndexUpdate.h"
+#include "generators/dbasewriter/CatalogFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,9 +87,77 @@ std::vector<IndexedEntry> discEntries(int disc)
     return entries;
 }
 
-QString indexFolder()
+QString benchFolder()
 {
     return QDir::temp().filePath(QStringLiteral("veltrana-collection-bench-%1").arg(discCount));
+}
+
+QString collectionFolder()
+{
+    return benchFolder() + QStringLiteral("/discs");
+}
+
+QString discFolder(int disc)
+{
+    return collectionFolder() + QStringLiteral("/heft-%1").arg(disc, 5, 10, QLatin1Char('0'));
+}
+
+void writeDisc(int disc, const QString& extraName = {})
+{
+    QList<CatalogEntry> catalog;
+    for (const IndexedEntry& entry : discEntries(disc)) {
+        CatalogEntry written;
+        written.name = entry.name.left(30);
+        written.autor = entry.author.left(30);
+        written.version = entry.version.left(5);
+        written.beschr = entry.description.left(254);
+        written.pfad = QStringLiteral("\\PROGS\\SETUP.EXE");
+        written.verz = QStringLiteral("PROGS");
+        written.system = entry.platform;
+        written.typ = entry.category;
+        written.top = entry.top;
+        catalog.append(written);
+    }
+    if (!extraName.isEmpty())
+        catalog.front().name = extraName;
+    QDir().mkpath(discFolder(disc));
+    writeCatalog(discFolder(disc) + QStringLiteral("/programm.DBF"), catalog);
+}
+
+// The collection's folders, written once and kept.
+void ensureCollection()
+{
+    const QString done = collectionFolder() + QStringLiteral("/.complete");
+    if (QFileInfo::exists(done))
+        return;
+    QDir(collectionFolder()).removeRecursively();
+    for (int disc = 0; disc < discCount; ++disc)
+        writeDisc(disc);
+    QFile(done).open(QIODevice::WriteOnly);
+}
+
+QString collectionIndexPath()
+{
+    return benchFolder() + QStringLiteral("/index.sqlite");
+}
+
+CollectionIndexer::Summary indexCollection(CollectionIndex& index)
+{
+    const QString cache = benchFolder() + QStringLiteral("/cache");
+    CollectionIndexer indexer(
+        index, [&](const QString& disc) { return CatalogEntries::read(disc, cache); });
+    return indexer.run(collectionFolder(), {});
+}
+
+void removeIndex(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+QString indexFolder()
+{
+    return benchFolder() + QStringLiteral("/entries-only");
 }
 
 QString discPath(int disc)
@@ -108,7 +180,71 @@ std::int64_t fileSize(const QString& path)
     return QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
 }
 
-void BM_BuildIndex(benchmark::State& state)
+// The whole collection read from its discs into a new index.
+void BM_IndexCollection(benchmark::State& state)
+{
+    ensureCollection();
+    std::int64_t catalogs = 0;
+    for (int disc = 0; disc < discCount; ++disc)
+        catalogs += QFileInfo(discFolder(disc) + QStringLiteral("/programm.DBF")).size();
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeIndex(collectionIndexPath());
+        state.ResumeTiming();
+        CollectionIndex index(collectionIndexPath());
+        const CollectionIndexer::Summary summary = indexCollection(index);
+        if (summary.indexed != discCount)
+            state.SkipWithError("not every disc was indexed");
+    }
+    state.counters["index_MiB"] = double(fileSize(collectionIndexPath())) / (1 << 20);
+    state.counters["catalogs_MiB"] = double(catalogs) / (1 << 20);
+}
+BENCHMARK(BM_IndexCollection)->Iterations(1)->Unit(benchmark::kSecond);
+
+void ensureCollectionIndex()
+{
+    ensureCollection();
+    if (QFileInfo::exists(collectionIndexPath()))
+        return;
+    CollectionIndex index(collectionIndexPath());
+    indexCollection(index);
+}
+
+// A second run over a collection where nothing changed: every disc looked at, none opened.
+void BM_ReindexUnchanged(benchmark::State& state)
+{
+    ensureCollectionIndex();
+    CollectionIndex index(collectionIndexPath());
+    for (auto _ : state) {
+        const CollectionIndexer::Summary summary = indexCollection(index);
+        if (summary.unchanged != discCount)
+            state.SkipWithError("a disc counted as changed");
+    }
+}
+BENCHMARK(BM_ReindexUnchanged)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One disc's catalog written anew between runs.
+void BM_ReindexOneChanged(benchmark::State& state)
+{
+    ensureCollectionIndex();
+    CollectionIndex index(collectionIndexPath());
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeDisc(discCount / 2, QStringLiteral("Geändert %1").arg(++round));
+        state.ResumeTiming();
+        const CollectionIndexer::Summary summary = indexCollection(index);
+        if (summary.changed != 1)
+            state.SkipWithError("not exactly one disc changed");
+    }
+    // The collection as generated, for the next run.
+    writeDisc(discCount / 2);
+    indexCollection(index);
+}
+BENCHMARK(BM_ReindexOneChanged)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The index alone, from entries in memory: what BM_IndexCollection spends beyond reading.
+void BM_BuildIndexFromEntries(benchmark::State& state)
 {
     const QString path = indexFolder() + QStringLiteral("/index.sqlite");
     for (auto _ : state) {
@@ -124,7 +260,7 @@ void BM_BuildIndex(benchmark::State& state)
     state.counters["index_MiB"] = double(fileSize(path)) / (1 << 20);
     state.counters["text_MiB"] = double(text) / (1 << 20);
 }
-BENCHMARK(BM_BuildIndex)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BuildIndexFromEntries)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Queries as users type them: parts of names, authors and description words, with and without
 // umlauts; 3 to 8 letters, and 1 to 2.
