@@ -1,11 +1,14 @@
 #include "collection/EntryFilter.h"
 
 #include "catalog/DecodedRecords.h"
-#include "catalog/RecordFilter.h"
 
 IndexSearch::Filter EntryFilter::parse(const QString& text)
 {
-    const RecordFilter filter = RecordFilter::fromText(text);
+    return of(RecordFilter::fromText(text));
+}
+
+IndexSearch::Filter EntryFilter::of(const RecordFilter& filter)
+{
     if (filter.isEmpty())
         return {};
     return [filter](const IndexedEntry& entry) {

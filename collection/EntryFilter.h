@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/RecordFilter.h"
 #include "collection/IndexSearch.h"
 
 #include <QString>
@@ -11,4 +12,6 @@ class EntryFilter
 public:
     // Throws FilterError for a text outside the language.
     static IndexSearch::Filter parse(const QString& text);
+    // The filter value applied to entries; empty (every entry) for an empty filter.
+    static IndexSearch::Filter of(const RecordFilter& filter);
 };

@@ -2,6 +2,7 @@
 
 #include "collection/IndexedEntry.h"
 
+#include <QMetaType>
 #include <QString>
 
 // An entry found by a search, with the disc that holds it.
@@ -10,3 +11,5 @@ struct SearchHit
     QString discPath;
     IndexedEntry entry; // without its description, which the index does not keep as typed
 };
+
+Q_DECLARE_METATYPE(SearchHit)

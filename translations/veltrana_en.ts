@@ -25,6 +25,37 @@
     </message>
 </context>
 <context>
+    <name>CollectionWindow</name>
+    <message>
+        <source>Veltrana – Sammlung %1</source>
+        <translation>Veltrana – Collection %1</translation>
+    </message>
+    <message>
+        <source>Name, Autor oder Beschreibung</source>
+        <translation>Name, author or description</translation>
+    </message>
+    <message>
+        <source>Alle Kategorien</source>
+        <translation>All categories</translation>
+    </message>
+    <message>
+        <source>Kein Treffer</source>
+        <translation>No hits</translation>
+    </message>
+    <message>
+        <source>Treffer werden gezählt …</source>
+        <translation>Counting hits …</translation>
+    </message>
+    <message>
+        <source>1 Treffer</source>
+        <translation>1 hit</translation>
+    </message>
+    <message>
+        <source>%L1 Treffer</source>
+        <translation>%L1 hits</translation>
+    </message>
+</context>
+<context>
     <name>DescriptionWindow</name>
     <message>
         <source>Suchen</source>
@@ -187,6 +218,33 @@ dpkg --add-architecture i386 &amp;&amp; apt-get update &amp;&amp; apt-get instal
     <message>
         <source>Datei %1 enthält ein zu großes Bild</source>
         <translation>File %1 holds a picture that is too large</translation>
+    </message>
+</context>
+<context>
+    <name>HitListModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Autor</source>
+        <translation>Author</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Kategorie</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>CD</source>
+        <translation>Disc</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "collection/SearchHit.h"
+#include "ui/CollectionQuery.h"
+
+#include <QWidget>
+
+class CollectionIndex;
+class HitListModel;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTimer;
+class QTreeView;
+
+// The window of a collection of discs: a search line that finds as you type, the platform boxes
+// and a choice of category, the hits and their count. Enter or a double click on a hit tells
+// which one was chosen; opening it on its disc is the caller's business.
+class CollectionWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Hits listed at most; the count says how many there are.
+    static constexpr int pageSize = 200;
+
+    CollectionWindow(CollectionIndex& index, const QString& collectionName,
+                     QWidget* parent = nullptr);
+
+    CollectionQuery query() const { return m_query; }
+
+Q_SIGNALS:
+    void hitChosen(const SearchHit& hit);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void readControls();
+    void search();
+    void showCount();
+    void chooseCurrent();
+
+    CollectionIndex& m_index;
+    CollectionQuery m_query;
+    HitListModel* m_hits = nullptr;
+    QLineEdit* m_searchLine = nullptr;
+    QCheckBox* m_dos = nullptr;
+    QCheckBox* m_windows = nullptr;
+    QCheckBox* m_windows95 = nullptr;
+    QComboBox* m_choice = nullptr;
+    QTreeView* m_hitList = nullptr;
+    QLabel* m_count = nullptr;
+    // The count may take longer than the first page: it follows once the page is shown.
+    QTimer* m_countTimer = nullptr;
+};
