@@ -1,20 +1,20 @@
 #include "app/EntryRoutine.h"
 
 #include "app/InstanceHandOver.h"
+#include "app/StartArguments.h"
 #include "platform/InstanceChannel.h"
 #include "ui/ApplicationShell.h"
+#include "ui/DiscWindows.h"
 #include "ui/ExceptionBox.h"
-#include "ui/MainWindow.h"
-#include "ui/PictureWindow.h"
-#include "ui/SearchDialog.h"
 
-#include <memory>
+#include <QApplication>
 
 EntryRoutine::EntryRoutine(InstanceLock& instanceLock, const QString& runtimeDirectory,
-                           const Environment& environment)
+                           const Opening& opening, const ProgramWindows::Services& services)
     : m_instanceLock(&instanceLock)
     , m_runtimeDirectory(runtimeDirectory)
-    , m_environment(environment)
+    , m_opening(opening)
+    , m_services(services)
 {}
 
 int EntryRoutine::run()
@@ -23,31 +23,60 @@ int EntryRoutine::run()
 
     // Every instance that holds its lock answers lookups from its start on, so a second one
     // started at once finds it, and copies under other names stay reachable when one ends.
-    std::unique_ptr<MainWindow> form1;
+    ProgramWindows windows(m_services);
     InstanceChannel channel(ApplicationShell::title());
     const bool otherHolds = m_instanceLock->state() == InstanceLock::State::OtherInstance;
     if (!otherHolds)
         channel.listen(m_runtimeDirectory);
     QObject::connect(&channel, &InstanceChannel::activationRequested, &channel,
-                     [&form1] { InstanceHandOver::bringForward(form1.get()); });
+                     [this, &windows](const QStringList& arguments) {
+                         ExceptionBox::guard([&] { openHandedOver(windows, arguments); });
+                         InstanceHandOver::bringForward(windows.frontWindow());
+                     });
 
-    form1 = std::make_unique<MainWindow>(m_environment);
-    // The hand-over runs once the window's layout exists and before openCatalog.
-    InstanceHandOver::run(*m_instanceLock, ApplicationShell::title(), m_runtimeDirectory);
+    open(windows);
     // A lock taken over from a holder that is gone makes this the first instance.
     if (otherHolds && m_instanceLock->state() == InstanceLock::State::Held)
         channel.listen(m_runtimeDirectory);
-    ExceptionBox::guard([&form1] { form1->openCatalog(); });
-    // A dialog of the main window, so it stays above it; "Suchen" brings it up.
-    auto suchen = std::make_unique<SearchDialog>(form1.get());
-    form1->setSearchDialog(suchen.get());
-    auto bildanzeige = std::make_unique<PictureWindow>();
-    form1->setPictureWindow(bildanzeige.get());
 
-    ApplicationShell::runMainLoop(*form1);
-
-    suchen.reset(); // before the main window, which would otherwise delete its dialog too
-    form1.reset();  // the catalog table closes with the main window
-    bildanzeige.reset();
+    if (QWidget* front = windows.frontWindow())
+        ApplicationShell::runMainLoop(*front);
     return 0;
+}
+
+void EntryRoutine::open(ProgramWindows& windows)
+{
+    const QString title = ApplicationShell::title();
+    if (m_opening.collectionFolder.isEmpty()) {
+        // The hand-over runs once the window's layout exists and before the catalog opens.
+        DiscWindows& disc = windows.makeDiscWindows(*m_opening.disc);
+        InstanceHandOver::run(*m_instanceLock, title, m_runtimeDirectory, m_opening.handOver);
+        disc.openCatalog();
+        return;
+    }
+    InstanceHandOver::run(*m_instanceLock, title, m_runtimeDirectory, m_opening.handOver);
+    // Handed over to the running copy: this one reads no index.
+    if (!ApplicationShell::isEndPending())
+        windows.openCollection(m_opening.collectionFolder);
+}
+
+void EntryRoutine::openHandedOver(ProgramWindows& windows, const QStringList& arguments)
+{
+    // A plain second start only asks to come forward. A dialog waiting for an answer keeps
+    // the windows it belongs to; the user can start again once it is answered.
+    if (arguments.isEmpty() || QApplication::activeModalWidget())
+        return;
+    const StartArguments given = StartArguments::parse(QStringList{QStringLiteral("veltrana")} +
+                                                       arguments);
+    if (!given.errorText().isEmpty() || given.isHelpRequested()) {
+        qWarning("A later start handed over what cannot be opened: %ls",
+                 qUtf16Printable(given.errorText()));
+        return;
+    }
+    if (!given.collectionFolder().isEmpty())
+        windows.openCollection(given.collectionFolder());
+    else if (!given.discImage().isEmpty())
+        windows.openDisc(m_services.environmentOf(given.discImage()));
+    else if (!given.discFolder().isEmpty())
+        windows.openDisc(m_services.environmentOf(given.discFolder()));
 }

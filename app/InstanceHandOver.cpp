@@ -10,11 +10,11 @@
 #include <cstdio>
 
 void InstanceHandOver::run(InstanceLock& lock, const QString& title,
-                           const QString& runtimeDirectory)
+                           const QString& runtimeDirectory, const QStringList& handOver)
 {
     if (lock.state() != InstanceLock::State::OtherInstance)
         return;
-    if (InstanceChannel::requestActivation(title, runtimeDirectory) ==
+    if (InstanceChannel::requestActivation(title, runtimeDirectory, handOver) ==
         InstanceChannel::Lookup::Found) {
         ApplicationShell::requestEnd();
         return;

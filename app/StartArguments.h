@@ -8,9 +8,10 @@
 class CurrentDirectory;
 class ProgramStarter;
 
-// The command line "veltrana [DISC-FOLDER | IMAGE]". A copy started from its disc finds the disc
-// in its own folder; an installed copy is given the folder where the disc is mounted, or an
-// image of the disc (.iso, .bin or .cue), which is read without mounting.
+// The command line "veltrana [DISC-FOLDER | IMAGE | --collection FOLDER]". A copy started from its
+// disc finds the disc in its own folder; an installed copy is given the folder where the disc is
+// mounted, or an image of the disc (.iso, .bin or .cue), which is read without mounting, or a
+// collection: a folder of discs, searched as one.
 class StartArguments
 {
 public:
@@ -31,14 +32,25 @@ public:
     // The absolute path of the disc image as given; empty when none was given.
     QString discImage() const { return m_discImage; }
 
+    // The absolute path of the collection's folder: given with --collection, or a folder given
+    // that holds no catalog but discs. Empty when none was given.
+    QString collectionFolder() const { return m_collectionFolder; }
+
+    // The arguments that name the same disc or collection to a running copy, whatever its
+    // current directory; empty when none was given.
+    QStringList handOver() const;
+
     // The disc and catalog the arguments name: the folder or image given, or else the
     // executable's folder. What an image must give as real files is extracted below cacheRoot.
     Environment environment(const QString& executablePath, const QString& cacheRoot,
                             ProgramStarter& starter, CurrentDirectory& currentDirectory) const;
 
 private:
+    static bool isCollection(const QString& folder);
+
     QString m_errorText;
     QString m_helpText;
     QString m_discFolder;
     QString m_discImage;
+    QString m_collectionFolder;
 };

@@ -2,6 +2,8 @@
 #include "app/InterfaceLanguage.h"
 #include "app/StartArguments.h"
 #include "app/VeltranaApplication.h"
+#include "collection/CatalogEntries.h"
+#include "collection/IndexLocation.h"
 #include "disc/ExtractionCache.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/DetachedProgramStarter.h"
@@ -48,9 +50,19 @@ int main(int argc, char* argv[])
     // the folder given, or else the executable's own.
     DetachedProgramStarter starter;
     CurrentDirectory currentDirectory;
-    const Environment environment = arguments.environment(
-        executable, ExtractionCache::defaultRoot(), starter, currentDirectory);
+    const QString cacheRoot = ExtractionCache::defaultRoot();
+    EntryRoutine::Opening opening;
+    opening.collectionFolder = arguments.collectionFolder();
+    opening.handOver = arguments.handOver();
+    if (opening.collectionFolder.isEmpty())
+        opening.disc = arguments.environment(executable, cacheRoot, starter, currentDirectory);
+    const ProgramWindows::Services services{
+        [&](const QString& disc) {
+            return Environment::ofDisc(disc, cacheRoot, starter, currentDirectory);
+        },
+        [cacheRoot](const QString& disc) { return CatalogEntries::read(disc, cacheRoot); },
+        IndexLocation::ofUser()};
 
-    ExceptionBox::guard([&] { EntryRoutine(lock, runtimeDirectory, environment).run(); });
+    ExceptionBox::guard([&] { EntryRoutine(lock, runtimeDirectory, opening, services).run(); });
     return 0;
 }

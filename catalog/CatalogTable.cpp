@@ -333,6 +333,38 @@ void CatalogTable::last()
     Q_EMIT afterScroll();
 }
 
+bool CatalogTable::goToRecord(int record)
+{
+    if (!isActive() || record < 0)
+        return false;
+    d->joinRest();
+    // The record's slot: deleted records take slots but have no number.
+    const quint8* bits = d->store.decoded().bits.data();
+    const quint32 slots = d->store.decodedSlots();
+    std::optional<quint32> wanted;
+    int number = 0;
+    for (quint32 slot = 0; slot < slots; ++slot) {
+        if (bits[slot] & Deleted)
+            continue;
+        if (number++ == record) {
+            wanted = slot;
+            break;
+        }
+    }
+    if (!wanted)
+        return false;
+    // The view keeps the stored order.
+    const auto found = std::lower_bound(d->view.begin(), d->view.end(), *wanted);
+    if (found == d->view.end() || *found != *wanted)
+        return false;
+    d->position = static_cast<int>(found - d->view.begin());
+    d->bof = false;
+    d->eof = false;
+    Q_EMIT recordFound();
+    Q_EMIT afterScroll();
+    return true;
+}
+
 int CatalogTable::moveBy(int distance)
 {
     if (isActive() && distance != 0)

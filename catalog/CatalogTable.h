@@ -100,6 +100,10 @@ public:
     void first();
     void last();
     int moveBy(int distance); // returns the distance actually moved
+    // Makes the table's `record`-th record (0-based, in stored order, deleted ones not counted)
+    // current, as a key search would; false, and nothing moves, when the view leaves it out.
+    // This is how a record found elsewhere (the collection's index) is shown again.
+    bool goToRecord(int record);
     // Makes the first record of the view whose value of a text column equals (or, with
     // PartialKey, begins with) the key current; false, and nothing moves, when none does.
     bool locate(CatalogColumn column, const QString& key, LocateOptions options);

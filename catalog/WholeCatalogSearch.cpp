@@ -41,3 +41,21 @@ bool searchWholeCatalog(CatalogTable& table, CatalogColumn column, const QString
         table.locate(column, key, options);
     return found;
 }
+
+bool showRecordOfWholeCatalog(CatalogTable& table, int record, const QString& name,
+                              const std::function<void()>& chooseView)
+{
+    {
+        const FilteringBackOn restore(table);
+        table.setFiltered(false);
+        if (table.goToRecord(record) &&
+            table.field(CatalogColumn::Name).asString() == name) {
+            if (chooseView)
+                chooseView();
+            table.setFiltered(true);
+            table.goToRecord(record);
+            return true;
+        }
+    }
+    return searchWholeCatalog(table, CatalogColumn::Name, name, {}, chooseView);
+}

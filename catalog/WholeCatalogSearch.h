@@ -21,3 +21,12 @@
 bool searchWholeCatalog(CatalogTable& table, CatalogColumn column, const QString& key,
                         CatalogTable::LocateOptions options,
                         const std::function<void()>& chooseView);
+
+// The same for a record named by its number (CatalogTable::goToRecord), as a collection's
+// index remembers it: the record is taken when it still holds `name`. A catalog changed since
+// (a record gone or added before it) is searched for the name instead, as above with the
+// whole value and its letter case.
+//
+// Returns whether the entry was found in the whole catalog.
+bool showRecordOfWholeCatalog(CatalogTable& table, int record, const QString& name,
+                              const std::function<void()>& chooseView);

@@ -43,6 +43,16 @@ void CollectionScan::run(const std::function<void(const FoundDisc&)>& found)
     walk(m_folder, found);
 }
 
+bool CollectionScan::holdsDisc()
+{
+    bool holds = false;
+    run([this, &holds](const FoundDisc&) {
+        holds = true;
+        m_stopped = true;
+    });
+    return holds;
+}
+
 std::optional<FileIdentity> CollectionScan::followInside(const QString& path)
 {
     const std::optional<FileIdentity> entry = FileIdentity::of(path, FileIdentity::Links::Keep);
@@ -104,6 +114,8 @@ void CollectionScan::walk(const QString& folder, const std::function<void(const 
         }
     }
     for (const QString& name : names) {
+        if (m_stopped)
+            return;
         const QString path = dir.filePath(name);
         const std::optional<FileIdentity> entry = followInside(path);
         if (!entry)

@@ -30,6 +30,8 @@ public:
     // Calls `found` for each disc, in the order of names folder by folder.
     void run(const std::function<void(const FoundDisc&)>& found);
     const std::vector<PassedOver>& passedOver() const { return m_passedOver; }
+    // Whether the folder holds a disc anywhere; the walk ends at the first one found.
+    bool holdsDisc();
 
     static bool isCatalogName(const QString& fileName);
 
@@ -44,4 +46,5 @@ private:
     QString m_canonicalFolder;
     QSet<std::pair<quint64, quint64>> m_walked;
     std::vector<PassedOver> m_passedOver;
+    bool m_stopped = false;
 };

@@ -4,15 +4,20 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 CollectionWindow::CollectionWindow(CollectionIndex& index, const QString& collectionName,
                                    QWidget* parent)
@@ -70,6 +75,17 @@ void CollectionWindow::buildControls()
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("HitCount"));
 
+    m_indexProgress = new QProgressBar(this);
+    m_indexProgress->setObjectName(QStringLiteral("IndexProgress"));
+    m_indexProgress->setFormat(tr("%v von %m CDs"));
+    m_indexProgress->hide();
+    m_indexStatus = new QLabel(this);
+    m_indexStatus->setObjectName(QStringLiteral("IndexStatus"));
+    m_reindex = new QPushButton(tr("&Neu einlesen"), this);
+    m_reindex->setObjectName(QStringLiteral("ReindexButton"));
+    m_reindex->setToolTip(tr("Liest die CDs ein, die neu sind oder sich geändert haben"));
+    connect(m_reindex, &QPushButton::clicked, this, &CollectionWindow::reindexRequested);
+
     connect(m_searchLine, &QLineEdit::textChanged, this, &CollectionWindow::search);
 
     auto* choices = new QHBoxLayout;
@@ -82,7 +98,12 @@ void CollectionWindow::buildControls()
     layout->addWidget(m_searchLine);
     layout->addLayout(choices);
     layout->addWidget(m_hitList, 1);
-    layout->addWidget(m_count);
+    auto* status = new QHBoxLayout;
+    status->addWidget(m_count, 1);
+    status->addWidget(m_indexStatus);
+    status->addWidget(m_indexProgress);
+    status->addWidget(m_reindex);
+    layout->addLayout(status);
     resize(760, 480);
 }
 
@@ -104,6 +125,30 @@ void CollectionWindow::search()
     m_count->setText(m_hits->rowCount() == 0 ? tr("Kein Treffer") : tr("Treffer werden gezählt …"));
     if (m_hits->rowCount() > 0)
         m_countTimer->start();
+}
+
+void CollectionWindow::refresh()
+{
+    search();
+}
+
+void CollectionWindow::showIndexingProgress(int done, int found)
+{
+    m_reindex->setEnabled(false);
+    m_indexStatus->hide();
+    // The scan finds discs as it goes: the bar's end moves with it.
+    m_indexProgress->setMaximum(std::max(found, 1));
+    m_indexProgress->setValue(done);
+    m_indexProgress->show();
+}
+
+void CollectionWindow::showIndexingEnded(const QString& outcome, const QString& details)
+{
+    m_indexProgress->hide();
+    m_indexStatus->setText(outcome);
+    m_indexStatus->setToolTip(details);
+    m_indexStatus->show();
+    m_reindex->setEnabled(true);
 }
 
 void CollectionWindow::showCount()
@@ -141,4 +186,10 @@ bool CollectionWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void CollectionWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    Q_EMIT closed();
 }

@@ -11,6 +11,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
+class QPushButton;
 class QTimer;
 class QTreeView;
 
@@ -30,11 +32,22 @@ public:
 
     CollectionQuery query() const { return m_query; }
 
+    // Searches again, for an index that has changed.
+    void refresh();
+
+    // The status line while the index is brought up to date: a bar of the discs looked at,
+    // and the button that asks for it greyed out; then a line of what the run found.
+    void showIndexingProgress(int done, int found);
+    void showIndexingEnded(const QString& outcome, const QString& details = QString());
+
 Q_SIGNALS:
     void hitChosen(const SearchHit& hit);
+    void reindexRequested();
+    void closed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
@@ -53,6 +66,9 @@ private:
     QComboBox* m_choice = nullptr;
     QTreeView* m_hitList = nullptr;
     QLabel* m_count = nullptr;
+    QProgressBar* m_indexProgress = nullptr;
+    QLabel* m_indexStatus = nullptr;
+    QPushButton* m_reindex = nullptr;
     // The count may take longer than the first page: it follows once the page is shown.
     QTimer* m_countTimer = nullptr;
 };

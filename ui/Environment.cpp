@@ -2,6 +2,7 @@
 
 #include "disc/ImageVolume.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 
 Environment Environment::ofExecutable(const QString& executablePath, ProgramStarter& starter,
@@ -31,4 +32,12 @@ Environment Environment::ofDiscImage(const QString& image, const QString& cacheR
 {
     return Environment{Disc(image.left(1), ImageVolume::open(image, cacheRoot)), image + u'/',
                        starter, currentDirectory};
+}
+
+Environment Environment::ofDisc(const QString& disc, const QString& cacheRoot,
+                                ProgramStarter& starter, CurrentDirectory& currentDirectory)
+{
+    if (ImageVolume::isImageName(disc) && QFileInfo(disc).isFile())
+        return ofDiscImage(disc, cacheRoot, starter, currentDirectory);
+    return ofDiscFolder(disc, starter, currentDirectory);
 }

@@ -41,4 +41,8 @@ struct Environment
     // fails to open as a missing one does.
     static Environment ofDiscImage(const QString& image, const QString& cacheRoot,
                                    ProgramStarter& starter, CurrentDirectory& currentDirectory);
+
+    // A disc of a collection: an image file as above, or else a disc folder.
+    static Environment ofDisc(const QString& disc, const QString& cacheRoot,
+                              ProgramStarter& starter, CurrentDirectory& currentDirectory);
 };

@@ -412,6 +412,11 @@ void MainWindow::paintEvent(QPaintEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (m_closeAction == CloseAction::CloseWindow) {
+        QWidget::closeEvent(event);
+        Q_EMIT closed();
+        return;
+    }
     // Closing the main window ends the program; the window stays as it is until the event
     // loop takes the end request and the windows are destroyed.
     ApplicationShell::requestEnd();
@@ -495,6 +500,25 @@ void MainWindow::find(const QString& text, FindOptions options)
         // set here.
         if (const std::optional<Category> category = categoryOf(m_category.asInteger()))
             m_categoryTabs->setCurrentIndex(tabOfCategory(*category));
+        applyFilter();
+    });
+}
+
+bool MainWindow::showEntry(int record, const QString& name)
+{
+    if (!m_table.isActive())
+        return false;
+    return showRecordOfWholeCatalog(m_table, record, name, [this] {
+        if (const std::optional<Category> category = categoryOf(m_category.asInteger()))
+            m_categoryTabs->setCurrentIndex(tabOfCategory(*category));
+        // Unlike the search by name, which looks within the platforms chosen, the entry was
+        // chosen by itself: its platform's box is ticked so that its view holds it.
+        if (const std::optional<Platform> platform = platformOf(m_platformCode.asInteger())) {
+            QCheckBox* box = *platform == Platform::Dos         ? m_dosBox
+                             : *platform == Platform::Windows31 ? m_windowsBox
+                                                                : m_win95Box;
+            box->setChecked(true);
+        }
         applyFilter();
     });
 }

@@ -36,8 +36,15 @@ class MainWindow : public QWidget
     Q_OBJECT
 
 public:
+    // What closing the window does: a disc started on its own ends the program with its
+    // window; a disc opened from a collection's window closes and leaves that window open.
+    enum class CloseAction { EndProgram, CloseWindow };
+
     explicit MainWindow(const Environment& environment, QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    CloseAction closeAction() const { return m_closeAction; }
+    void setCloseAction(CloseAction action) { m_closeAction = action; }
 
     // Table1: the catalog that every control shows.
     CatalogTable& table() { return m_table; }
@@ -74,6 +81,15 @@ public Q_SLOTS:
     void showScreenshot();
     void openDescription();
     void startInstaller();
+
+    // An entry a collection's index found on this disc, by its record number and name: its
+    // tab is selected and its platform box ticked, as the search by name does, and it becomes
+    // current. False when the catalog no longer holds it.
+    bool showEntry(int record, const QString& name);
+
+Q_SIGNALS:
+    // Closed with CloseAction::CloseWindow.
+    void closed();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -124,6 +140,7 @@ private:
     Environment m_environment;
     DiscContent m_discContent;
     bool m_loadFailed = false;
+    CloseAction m_closeAction = CloseAction::EndProgram;
     bool m_drawn = false; // the first drawing has started the reading of the catalog's rest
     QPointer<SearchDialog> m_searchDialog;
 };

@@ -158,7 +158,15 @@ void StartupTest::entryRoutine()
             ? disc.environment(m_starter, m_currentDirectory)
             : Environment::ofDiscImage(imagePath, disc.data.filePath(QStringLiteral("cache")),
                                        m_starter, m_currentDirectory);
-    const int code = EntryRoutine(lock, runtime.path(), environment).run();
+    EntryRoutine::Opening opening;
+    opening.disc = environment;
+    const ProgramWindows::Services services{
+        [&](const QString& other) {
+            return Environment::ofDiscFolder(other, m_starter, m_currentDirectory);
+        },
+        {},
+        IndexLocation(runtime.path())};
+    const int code = EntryRoutine(lock, runtime.path(), opening, services).run();
     qApp->removeEventFilter(&showLog);
 
     QCOMPARE(code, 0);

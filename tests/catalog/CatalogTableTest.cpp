@@ -210,6 +210,50 @@ INSTANTIATE_TEST_SUITE_P(
         ViewCase{"column_names_in_any_case", "typ = '4' and top <> 'true'", "Sonstiges"}),
     RowName());
 
+// A record named by its number among the undeleted ones, as the collection's index keeps it.
+struct RecordCase
+{
+    const char* name;
+    QString filter;
+    int record;
+    const char* current; // nullptr: the view leaves it out and nothing moves
+};
+
+class GoToRecord : public testing::TestWithParam<RecordCase>
+{};
+
+TEST_P(GoToRecord, FindsTheRecordByItsNumberWithinTheView)
+{
+    const RecordCase& c = GetParam();
+    CatalogDir dir;
+    writeMixedCatalog(dir);
+    CatalogTable table;
+    dir.open(table);
+    table.setFilter(c.filter);
+    const int before = table.position();
+    SignalLog log(table);
+
+    EXPECT_EQ(table.goToRecord(c.record), c.current != nullptr);
+    if (c.current) {
+        EXPECT_EQ(table.field(CatalogColumn::Name).asString(), QString::fromUtf8(c.current));
+        EXPECT_EQ(log.take(), (Events{"found", "scroll"}));
+    } else {
+        EXPECT_EQ(table.position(), before);
+        EXPECT_EQ(log.take(), Events{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, GoToRecord,
+    testing::Values(RecordCase{"first", "", 0, "Dos-Tool"},
+                    RecordCase{"after_a_deleted_one", "", 5, "OS2-Virus"},
+                    RecordCase{"last", "", 6, "Sonstiges"},
+                    RecordCase{"within_a_filtered_view", "TYP = '1'", 3, "Ohne-System"},
+                    RecordCase{"left_out_by_the_filter", "TYP = '1'", 1, nullptr},
+                    RecordCase{"beyond_the_last", "", 7, nullptr},
+                    RecordCase{"negative", "", -1, nullptr}),
+    RowName());
+
 TEST(CatalogTable, SettingTheFilterResetsToTheFirstRecordEveryTime)
 {
     CatalogDir dir;
@@ -732,6 +776,9 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_TRUE(opened.locate(CatalogColumn::Name, restName(2999), {}));
                     },
                     restName(2999)},
+        WaitingCase{"go_to_record",
+                    [](CatalogTable& opened) { EXPECT_TRUE(opened.goToRecord(firstPart + 7)); },
+                    restName(7)},
         WaitingCase{"filter_text",
                     [](CatalogTable& opened) {
                         opened.setFilter(QStringLiteral("TYP = '2'"));

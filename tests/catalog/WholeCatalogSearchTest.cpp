@@ -83,6 +83,53 @@ INSTANTIATE_TEST_SUITE_P(
                     SearchCase{"Nowhere", "Halma", {}, "", false, "", "Zeichner"}),
     RowName());
 
+// A record remembered by its number and name, as a collection's index keeps it.
+struct RecordCase
+{
+    const char* name;
+    int record;
+    const char* entry;
+    const char* chosenFilter;
+    bool found;
+    const char* current;
+};
+
+class RecordOfWholeCatalog : public testing::TestWithParam<RecordCase>
+{};
+
+TEST_P(RecordOfWholeCatalog, IsShownInItsOwnViewOrFoundAgainByName)
+{
+    const RecordCase& c = GetParam();
+    CatalogDir dir;
+    writeCatalog(dir);
+    CatalogTable table;
+    dir.open(table);
+
+    const bool found =
+        showRecordOfWholeCatalog(table, c.record, QString::fromUtf8(c.entry), [&] {
+            EXPECT_FALSE(table.isFiltered());
+            EXPECT_EQ(table.field(CatalogColumn::Name).asString(), QString::fromUtf8(c.entry));
+            table.setFilter(QString::fromUtf8(c.chosenFilter));
+        });
+
+    EXPECT_EQ(found, c.found);
+    EXPECT_TRUE(table.isFiltered());
+    EXPECT_EQ(table.field(CatalogColumn::Name).asString(), QString::fromUtf8(c.current));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RecordOfWholeCatalog,
+    testing::Values(RecordCase{"OnAnotherTab", 2, "Mühle", "TYP = '2'", true, "Mühle"},
+                    RecordCase{"TheLastRecord", 3, "Dame", "TYP = '2'", true, "Dame"},
+                    // The catalog changed since: another record has that number now.
+                    RecordCase{"MovedSinceFoundByName", 1, "Dame", "TYP = '2'", true, "Dame"},
+                    RecordCase{"BeyondTheCatalogFoundByName", 9, "Mühle", "TYP = '2'", true,
+                               "Mühle"},
+                    RecordCase{"LeftOutByThePlatform", 2, "Mühle", "SYSTEM <> '2' and TYP = '2'",
+                               true, "Schach"},
+                    RecordCase{"GoneSince", 2, "Halma", "", false, "Zeichner"}),
+    RowName());
+
 TEST(WholeCatalogSearch, FilteringComesBackWhenTheViewCannotBeChosen)
 {
     CatalogDir dir;

@@ -1,4 +1,5 @@
 #include "collection/CollectionScan.h"
+#include "tests/support/RowName.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@ namespace {
 using testing::ElementsAre;
 using testing::Pair;
 using testing::StartsWith;
+using rowprinting::PrintTo;
 
 void write(const QString& path, const QByteArray& bytes = "x")
 {
@@ -105,5 +107,41 @@ TEST_F(ScanTest, SaysSoWhenTheCollectionIsNoFolder)
     ASSERT_EQ(walk.passedOver().size(), 1u);
     EXPECT_EQ(walk.passedOver().front().reason, QStringLiteral("no folder"));
 }
+
+// Whether a folder named on the command line is a collection: the first disc decides.
+struct HoldsCase
+{
+    const char* name;
+    std::vector<const char*> files; // relative to the collection; "->" marks a link out
+    bool holds;
+};
+
+class HoldsDisc : public ScanTest, public testing::WithParamInterface<HoldsCase>
+{};
+
+TEST_P(HoldsDisc, AnswersWithoutWalkingFurtherThanNeeded)
+{
+    QDir().mkpath(at(QString()));
+    for (const char* file : GetParam().files) {
+        const QString name = QString::fromUtf8(file);
+        if (name.startsWith(QStringLiteral("->"))) {
+            write(m_root.filePath(QStringLiteral("outside/away.iso")));
+            link(m_root.filePath(QStringLiteral("outside")), at(name.mid(2)));
+        } else {
+            write(at(name));
+        }
+    }
+    EXPECT_EQ(CollectionScan(at(QString())).holdsDisc(), GetParam().holds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, HoldsDisc,
+    testing::Values(HoldsCase{"empty", {}, false},
+                    HoldsCase{"no_disc_among_files", {"notes.txt", "track.bin"}, false},
+                    HoldsCase{"only_a_link_out", {"->elsewhere"}, false},
+                    HoldsCase{"image_deep_down", {"a/b/c/heft.iso"}, true},
+                    HoldsCase{"catalog_folder", {"1995/heft-01/Programm.dbf"}, true},
+                    HoldsCase{"many_discs", {"a.iso", "b.cue", "c/PROGRAMM.DBF"}, true}),
+    RowName());
 
 } // namespace
