@@ -14,7 +14,7 @@ void InstanceHandOver::run(InstanceLock& lock, const QString& title,
 {
     if (lock.state() != InstanceLock::State::OtherInstance)
         return;
-    if (InstanceChannel::requestActivation(title, runtimeDirectory) ==
+    if (InstanceChannel::requestActivation(title, runtimeDirectory, {}) ==
         InstanceChannel::Lookup::Found) {
         ApplicationShell::requestEnd();
         return;
