@@ -30,6 +30,7 @@
 
 namespace {
 const QByteArray requestVerb = QByteArrayLiteral("activate ");
+const QByteArray openVerb = QByteArrayLiteral("open ");
 const QByteArray foundAnswer = QByteArrayLiteral("found\n");
 const QString socketKind = QStringLiteral("veltrana-window-");
 const QString socketSuffix = QStringLiteral(".sock");
@@ -204,7 +205,71 @@ bool sendAll(int socket, const QByteArray& bytes, const QDeadlineTimer& deadline
     return true;
 }
 
-Reply ask(const QString& address, const QString& title, const QDeadlineTimer& deadline,
+// Text that a client sent, when it is well-formed UTF-8.
+std::optional<QString> fromUtf8(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() != bytes)
+        return std::nullopt;
+    return text;
+}
+
+// Only the one spelling that the client makes is taken, so that every request has exactly one
+// meaning: no missing padding, no line breaks, no characters outside the alphabet.
+std::optional<QString> decodedField(const QByteArray& field)
+{
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(field, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.toBase64() != field)
+        return std::nullopt;
+    return fromUtf8(decoded.decoded);
+}
+
+QByteArray requestLine(const QString& title, const QStringList& arguments)
+{
+    // Older versions answer only this form, and coming forward is all they can do.
+    if (arguments.isEmpty())
+        return requestVerb + title.toUtf8() + '\n';
+    QByteArray line = openVerb + title.toUtf8().toBase64();
+    for (const QString& argument : arguments)
+        line += ' ' + argument.toUtf8().toBase64();
+    return line + '\n';
+}
+
+struct Request
+{
+    QString title;
+    QStringList arguments;
+};
+
+// A request line without its line feed; none when it is malformed.
+std::optional<Request> parseRequest(const QByteArray& line)
+{
+    if (line.startsWith(requestVerb)) {
+        const std::optional<QString> title = fromUtf8(line.sliced(requestVerb.size()));
+        if (!title)
+            return std::nullopt;
+        return Request{*title, {}};
+    }
+    if (!line.startsWith(openVerb))
+        return std::nullopt;
+    const QList<QByteArray> fields = line.sliced(openVerb.size()).split(' ');
+    if (fields.size() > 1 + InstanceChannel::maxArguments)
+        return std::nullopt;
+    const std::optional<QString> title = decodedField(fields.first());
+    if (!title)
+        return std::nullopt;
+    Request request{*title, {}};
+    for (qsizetype i = 1; i < fields.size(); ++i) {
+        const std::optional<QString> argument = decodedField(fields.at(i));
+        if (!argument)
+            return std::nullopt;
+        request.arguments << *argument;
+    }
+    return request;
+}
+
+Reply ask(const QString& address, const QByteArray& request, const QDeadlineTimer& deadline,
           std::chrono::milliseconds answerTimeout)
 {
     const QDeadlineTimer answerDeadline = std::min(deadline, QDeadlineTimer(answerTimeout));
@@ -223,7 +288,7 @@ Reply ask(const QString& address, const QString& title, const QDeadlineTimer& de
     case Connection::Failed:
         return Reply::Silent;
     }
-    if (!sendAll(socket, requestVerb + title.toUtf8() + '\n', answerDeadline))
+    if (!sendAll(socket, request, answerDeadline))
         return Reply::Silent;
     QByteArray answer;
     char buffer[16];
@@ -465,12 +530,16 @@ void InstanceChannel::readFrom(Client* client)
     if (!client->isOpen())
         return;
     QByteArray& received = client->received();
+    // What came before holds no line feed, or the client would be gone.
+    const qsizetype searchFrom = received.size();
     // What is beyond the largest message is left unread: it is dropped anyway.
     bool ended = false;
     while (received.size() < maxMessageSize) {
-        char buffer[maxMessageSize];
-        const ssize_t count = ::recv(client->socket(), buffer,
-                                     size_t(maxMessageSize - received.size()), MSG_DONTWAIT);
+        char buffer[4096];
+        const ssize_t count =
+            ::recv(client->socket(), buffer,
+                   size_t(std::min(qsizetype(sizeof(buffer)), maxMessageSize - received.size())),
+                   MSG_DONTWAIT);
         if (count > 0) {
             received.append(buffer, count);
         } else if (count < 0 && errno == EINTR) {
@@ -481,22 +550,16 @@ void InstanceChannel::readFrom(Client* client)
         }
     }
     // A request, its line feed included, is shorter than maxMessageSize bytes.
-    const qsizetype lineEnd = received.indexOf('\n');
+    const qsizetype lineEnd = received.indexOf('\n', searchFrom);
     if (received.size() >= maxMessageSize || (lineEnd < 0 && ended)) {
         drop(client);
         return;
     }
     if (lineEnd < 0)
         return;
-    const QByteArray line = received.first(lineEnd);
-    bool valid = line.startsWith(requestVerb) && lineEnd == received.size() - 1;
-    if (valid) {
-        const QByteArray titleBytes = line.mid(requestVerb.size());
-        const QString title = QString::fromUtf8(titleBytes);
-        valid = title.toUtf8() == titleBytes && // well-formed UTF-8
-                title.compare(m_title, Qt::CaseInsensitive) == 0;
-    }
-    if (!valid) {
+    const std::optional<Request> request =
+        lineEnd == received.size() - 1 ? parseRequest(received.first(lineEnd)) : std::nullopt;
+    if (!request || request->title.compare(m_title, Qt::CaseInsensitive) != 0) {
         drop(client);
         return;
     }
@@ -508,14 +571,19 @@ void InstanceChannel::readFrom(Client* client)
                       MSG_NOSIGNAL | MSG_DONTWAIT);
     } while (sent < 0 && errno == EINTR);
     drop(client);
-    Q_EMIT activationRequested();
+    Q_EMIT activationRequested(request->arguments);
 }
 
 InstanceChannel::Lookup InstanceChannel::requestActivation(const QString& title,
                                                            const QString& directory,
+                                                           const QStringList& arguments,
                                                            std::chrono::milliseconds timeout,
                                                            std::chrono::milliseconds answerTimeout)
 {
+    // Every instance would drop it, and the time until the lookup gave up would be wasted.
+    const QByteArray request = requestLine(title, arguments);
+    if (arguments.size() > maxArguments || request.size() >= maxMessageSize)
+        return Lookup::TooLarge;
     if (directory.isEmpty())
         return Lookup::NotFound;
     const QDeadlineTimer deadline(timeout);
@@ -529,7 +597,7 @@ InstanceChannel::Lookup InstanceChannel::requestActivation(const QString& title,
                 continue;
             if (deadline.hasExpired())
                 return Lookup::NotFound;
-            switch (ask(socketAddress(path, folderHandle), title, deadline, answerTimeout)) {
+            switch (ask(socketAddress(path, folderHandle), request, deadline, answerTimeout)) {
             case Reply::Found:
                 return Lookup::Found;
             case Reply::Refused:

@@ -11,10 +11,17 @@ class QSocketNotifier;
 class QTimer;
 
 // The per-user channel through which a starting instance finds a running instance's window
-// by its title (ignoring case) and asks it to come forward. Every running instance answers on
+// by its title (ignoring case) and asks it to come forward, handing over what it was started
+// with, so that the running instance opens that instead. Every running instance answers on
 // a socket of its own in the user's private runtime folder, so copies under other file names
 // stay reachable whichever of them ends first. The sockets are owner-only and a peer of
 // another user is dropped; a malformed message is dropped without an answer.
+//
+// A request is one line, answered with "found\n". A plain "come forward" is the line
+// "activate TITLE", which older versions understand too. With arguments it is
+// "open TITLE ARGUMENT...", each field the Base64 of its UTF-8 and the fields separated by single
+// spaces, so that no file name, whatever it holds, can be mistaken for the line's structure;
+// an empty argument is an empty field.
 //
 // A client holds one of a few places only as long as it takes to send a request: a client
 // that stays silent is dropped after a short time, and when all places are taken, the oldest
@@ -27,7 +34,12 @@ class InstanceChannel : public QObject
     Q_OBJECT
 
 public:
-    enum class Lookup { Found, NotFound };
+    enum class Lookup {
+        Found,
+        NotFound,
+        // The request would be too long or carry too many arguments, so it was not sent.
+        TooLarge,
+    };
 
     explicit InstanceChannel(const QString& title, QObject* parent = nullptr);
     ~InstanceChannel() override;
@@ -52,12 +64,14 @@ public:
     // The clients connected at this moment.
     int clientCount() const;
 
-    // Asks one running instance that answers for the title to come forward, trying the newest
-    // first. An instance takes its lock before it listens, so while none answers the lookup is
-    // tried again until the time is up. Each instance is asked at most once, and waited for at
-    // most answerTimeout.
+    // Asks one running instance that answers for the title to come forward and to open the
+    // arguments, trying the newest first; without arguments it only comes forward. An instance
+    // takes its lock before it listens, so while none answers the lookup is tried again until
+    // the time is up. Each instance is asked at most once, and waited for at most
+    // answerTimeout. The arguments are handed over as they are: the caller makes paths
+    // absolute, since the running instance has a working folder of its own.
     static Lookup
-    requestActivation(const QString& title, const QString& directory,
+    requestActivation(const QString& title, const QString& directory, const QStringList& arguments,
                       std::chrono::milliseconds timeout = std::chrono::seconds(3),
                       std::chrono::milliseconds answerTimeout = std::chrono::seconds(1));
 
@@ -67,10 +81,14 @@ public:
     // Its length does not grow with the title's.
     static QString socketPath(const QString& directory, const QString& title, qint64 pid,
                               int serial);
-    static constexpr qsizetype maxMessageSize = 256;
+    // A request, its line feed included, is shorter than this; it leaves room for
+    // maxArguments paths of PATH_MAX bytes.
+    static constexpr qsizetype maxMessageSize = 64 * 1024;
+    static constexpr qsizetype maxArguments = 8;
 
 Q_SIGNALS:
-    void activationRequested();
+    // The arguments are empty for a plain "come forward".
+    void activationRequested(const QStringList& arguments);
 
 private:
     class Client;

@@ -3,6 +3,7 @@
 #include "platform/InstanceLock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -33,14 +34,22 @@ using namespace std::chrono_literals;
 // Runs the blocking client in a thread of its own, so this thread's event loop serves the
 // channel meanwhile.
 static InstanceChannel::Lookup lookUp(const QString& title, const QString& directory,
+                                      const QStringList& arguments = {},
                                       std::chrono::milliseconds timeout = std::chrono::seconds(5))
 {
-    auto result = std::async(std::launch::async, [title, directory, timeout] {
-        return InstanceChannel::requestActivation(title, directory, timeout);
+    auto result = std::async(std::launch::async, [title, directory, arguments, timeout] {
+        return InstanceChannel::requestActivation(title, directory, arguments, timeout);
     });
     while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return result.get();
+}
+
+// "open ", the title's Base64 ("VmVsdHJhbmE="), a space, the argument's Base64 (four characters
+// for three bytes) and the line feed: a request of maxMessageSize - 1 bytes, the longest there is.
+static QString longestArgument()
+{
+    return QString((InstanceChannel::maxMessageSize - 20) / 4 * 3, u'p');
 }
 
 // Dates a socket back, so that the channels' order does not hang on the clock's resolution.
@@ -162,6 +171,13 @@ private Q_SLOTS:
     void lookupByTitle();
     void longFolder_data();
     void longFolder();
+    void argumentsAreHandedOver_data();
+    void argumentsAreHandedOver();
+    void argumentsThatDoNotFitAreNotSent_data();
+    void argumentsThatDoNotFitAreNotSent();
+    void plainRequestKeepsItsFormForOlderVersions();
+    void requestsOnTheWire_data();
+    void requestsOnTheWire();
     void malformedMessagesAreDropped_data();
     void malformedMessagesAreDropped();
     void clientsThatLeaveOrSendInPieces_data();
@@ -212,7 +228,7 @@ void InstanceChannelTest::lookupByTitle()
     QSignalSpy spy(&channel, &InstanceChannel::activationRequested);
 
     // A lookup that finds nothing waits for a late listener; a short time keeps the test fast.
-    const InstanceChannel::Lookup result = lookUp(asked, dir.path(), found ? 5s : 300ms);
+    const InstanceChannel::Lookup result = lookUp(asked, dir.path(), {}, found ? 5s : 300ms);
 
     QCOMPARE(result == InstanceChannel::Lookup::Found, found);
     QCOMPARE(spy.count(), found ? 1 : 0);
@@ -251,6 +267,122 @@ void InstanceChannelTest::longFolder()
     QVERIFY(!QFileInfo::exists(path));
 }
 
+void InstanceChannelTest::argumentsAreHandedOver_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    const QString pathMax = u'/' + QString(4095, u'p');
+    QTest::newRow("none") << QStringList();
+    QTest::newRow("one path") << QStringList{"/media/disc"};
+    QTest::newRow("spaces") << QStringList{"/home/anna/My Discs/disc one.iso"};
+    QTest::newRow("line feed") << QStringList{"/tmp/a\nactivate Veltrana\n"};
+    QTest::newRow("tab") << QStringList{"/tmp/a\tb"};
+    QTest::newRow("umlauts") << QStringList{QStringLiteral("/home/jörg/Spiele für Kinder.cue")};
+    QTest::newRow("looks like a request") << QStringList{"open VmVsdHJhbmE= L2E=", "found"};
+    QTest::newRow("empty") << QStringList{QString()};
+    QTest::newRow("empty ones among others") << QStringList{"", "/a", ""};
+    QTest::newRow("several") << QStringList{"/media/disc", "--fullscreen", "/home/anna/b c"};
+    QTest::newRow("a path of PATH_MAX bytes") << QStringList{pathMax};
+    QTest::newRow("umlauts, PATH_MAX bytes") << QStringList{QString(2048, u'\u00e4')};
+    QTest::newRow("the most arguments, each of PATH_MAX bytes")
+        << QStringList(InstanceChannel::maxArguments, pathMax);
+    QTest::newRow("the longest request") << QStringList{longestArgument()};
+}
+
+// A second start hands what it was given over to the running instance, which gets it as it was.
+void InstanceChannelTest::argumentsAreHandedOver()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    InstanceChannel channel(QStringLiteral("Veltrana"));
+    QVERIFY(channel.listen(dir.path()));
+    QSignalSpy spy(&channel, &InstanceChannel::activationRequested);
+
+    QVERIFY(lookUp(QStringLiteral("VELTRANA"), dir.path(), arguments) ==
+            InstanceChannel::Lookup::Found);
+
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().first().toStringList(), arguments);
+}
+
+void InstanceChannelTest::argumentsThatDoNotFitAreNotSent_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("one argument too many")
+        << QStringList(InstanceChannel::maxArguments + 1, QStringLiteral("/a"));
+    // The empty argument's field adds the space.
+    QTest::newRow("a byte too long") << QStringList{QString(), longestArgument()};
+}
+
+void InstanceChannelTest::argumentsThatDoNotFitAreNotSent()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    InstanceChannel channel(QStringLiteral("Veltrana"));
+    QVERIFY(channel.listen(dir.path()));
+    QSignalSpy spy(&channel, &InstanceChannel::activationRequested);
+
+    // Told at once, not after the lookup's time has passed in vain.
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(lookUp(QStringLiteral("Veltrana"), dir.path(), arguments, 1h) ==
+            InstanceChannel::Lookup::TooLarge);
+    QVERIFY(timer.elapsed() < 60000);
+
+    QVERIFY(lookUp(QStringLiteral("Veltrana"), dir.path()) == InstanceChannel::Lookup::Found);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().first().toStringList(), QStringList());
+}
+
+// A running instance of an older version understands only the plain request, and should still
+// come forward when a newer version starts without arguments.
+void InstanceChannelTest::plainRequestKeepsItsFormForOlderVersions()
+{
+    QTemporaryDir dir;
+    QLocalServer older;
+    QVERIFY(older.listen(InstanceChannel::socketPath(dir.path(), QStringLiteral("Veltrana"),
+                                                     QCoreApplication::applicationPid(), 99)));
+    QByteArray received;
+    connect(&older, &QLocalServer::newConnection, &older, [&] {
+        QLocalSocket* client = older.nextPendingConnection();
+        connect(client, &QLocalSocket::readyRead, client, [&received, client] {
+            received += client->readAll();
+            if (received.endsWith('\n'))
+                client->write("found\n");
+        });
+    });
+
+    QVERIFY(lookUp(QStringLiteral("Veltrana"), dir.path()) == InstanceChannel::Lookup::Found);
+
+    QCOMPARE(received, QByteArray("activate Veltrana\n"));
+}
+
+void InstanceChannelTest::requestsOnTheWire_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("plain, as older versions send it")
+        << QByteArray("activate Veltrana\n") << QStringList();
+    QTest::newRow("open, one argument")
+        << QByteArray("open VmVsdHJhbmE= L21lZGlhL2Rpc2M=\n") << QStringList{"/media/disc"};
+    QTest::newRow("open, title in capitals, an empty argument last")
+        << QByteArray("open VkVMVFJBTkE= L2E= \n") << QStringList{"/a", ""};
+}
+
+void InstanceChannelTest::requestsOnTheWire()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    InstanceChannel channel(QStringLiteral("Veltrana"));
+    QVERIFY(channel.listen(dir.path()));
+    QSignalSpy spy(&channel, &InstanceChannel::activationRequested);
+
+    QCOMPARE(sendRaw(channel.serverPath(), message), QByteArray("found\n"));
+
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().first().toStringList(), arguments);
+}
+
 void InstanceChannelTest::malformedMessagesAreDropped_data()
 {
     QTest::addColumn<QByteArray>("message");
@@ -263,6 +395,20 @@ void InstanceChannelTest::malformedMessagesAreDropped_data()
     QTest::newRow("no line end") << QByteArray("activate Veltrana");
     QTest::newRow("nul byte") << QByteArray("activate Velt\0rana\n", 19);
     QTest::newRow("two requests") << QByteArray("activate Veltrana\nactivate Veltrana\n");
+    QTest::newRow("open, argument not Base64") << QByteArray("open VmVsdHJhbmE= L2E*\n");
+    QTest::newRow("open, padding left out") << QByteArray("open VmVsdHJhbmE= L2E\n");
+    QTest::newRow("open, argument not utf-8")
+        << "open VmVsdHJhbmE= " + QByteArray("/\xff").toBase64() + '\n';
+    QTest::newRow("open, title not encoded") << QByteArray("open Veltrana L2E=\n");
+    QTest::newRow("open, other title") << QByteArray("open S2F0YWxvZw== L2E=\n");
+    QTest::newRow("open, tab between the fields") << QByteArray("open VmVsdHJhbmE=\tL2E=\n");
+    QByteArray tooMany = "open VmVsdHJhbmE=";
+    for (qsizetype i = 0; i <= InstanceChannel::maxArguments; ++i)
+        tooMany += " L2E=";
+    QTest::newRow("open, one argument too many") << tooMany + '\n';
+    QTest::newRow("open, a byte too long")
+        << "open VmVsdHJhbmE=  " + longestArgument().toUtf8().toBase64() + '\n';
+    QTest::newRow("open, more after the line") << QByteArray("open VmVsdHJhbmE= L2E=\nx");
 }
 
 void InstanceChannelTest::malformedMessagesAreDropped()
@@ -523,7 +669,7 @@ void InstanceChannelTest::silentInstanceIsAskedOnceThenTheNext()
     QSignalSpy spy(&older, &InstanceChannel::activationRequested);
 
     auto result = std::async(std::launch::async, [&dir] {
-        return InstanceChannel::requestActivation(QStringLiteral("Veltrana"), dir.path(), 5s,
+        return InstanceChannel::requestActivation(QStringLiteral("Veltrana"), dir.path(), {}, 5s,
                                                   100ms);
     });
     while (result.wait_for(0ms) != std::future_status::ready)
