@@ -34,27 +34,31 @@ int EntryRoutine::run()
                          InstanceHandOver::bringForward(windows.frontWindow());
                      });
 
-    open(windows);
-    // A lock taken over from a holder that is gone makes this the first instance.
-    if (otherHolds && m_instanceLock->state() == InstanceLock::State::Held)
-        channel.listen(m_runtimeDirectory);
+    open(windows, [&] {
+        // A lock taken over from a holder that is gone makes this the first instance, which
+        // answers before a question about its catalog waits for the user.
+        if (otherHolds && m_instanceLock->state() == InstanceLock::State::Held)
+            channel.listen(m_runtimeDirectory);
+    });
 
     if (QWidget* front = windows.frontWindow())
         ApplicationShell::runMainLoop(*front);
     return 0;
 }
 
-void EntryRoutine::open(ProgramWindows& windows)
+void EntryRoutine::open(ProgramWindows& windows, const std::function<void()>& handedOver)
 {
     const QString title = ApplicationShell::title();
     if (m_opening.collectionFolder.isEmpty()) {
         // The hand-over runs once the window's layout exists and before the catalog opens.
         DiscWindows& disc = windows.makeDiscWindows(*m_opening.disc);
         InstanceHandOver::run(*m_instanceLock, title, m_runtimeDirectory, m_opening.handOver);
+        handedOver();
         disc.openCatalog();
         return;
     }
     InstanceHandOver::run(*m_instanceLock, title, m_runtimeDirectory, m_opening.handOver);
+    handedOver();
     // Handed over to the running copy: this one reads no index.
     if (!ApplicationShell::isEndPending())
         windows.openCollection(m_opening.collectionFolder);
@@ -66,8 +70,8 @@ void EntryRoutine::openHandedOver(ProgramWindows& windows, const QStringList& ar
     // the windows it belongs to; the user can start again once it is answered.
     if (arguments.isEmpty() || QApplication::activeModalWidget())
         return;
-    const StartArguments given = StartArguments::parse(QStringList{QStringLiteral("veltrana")} +
-                                                       arguments);
+    const StartArguments given =
+        StartArguments::parse(QStringList{QStringLiteral("veltrana")} + arguments);
     if (!given.errorText().isEmpty() || given.isHelpRequested()) {
         qWarning("A later start handed over what cannot be opened: %ls",
                  qUtf16Printable(given.errorText()));

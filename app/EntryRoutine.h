@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The program's life after the application object and the instance lock exist: the title,
@@ -30,7 +31,9 @@ public:
     int run();
 
 private:
-    void open(ProgramWindows& windows);
+    // Opens what the command line names; `handedOver` runs once the single-instance
+    // hand-over is done.
+    void open(ProgramWindows& windows, const std::function<void()>& handedOver);
     // Opens what a later start handed over, unless a dialog waits for an answer.
     void openHandedOver(ProgramWindows& windows, const QStringList& arguments);
 

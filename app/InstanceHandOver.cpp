@@ -14,8 +14,16 @@ void InstanceHandOver::run(InstanceLock& lock, const QString& title,
 {
     if (lock.state() != InstanceLock::State::OtherInstance)
         return;
-    if (InstanceChannel::requestActivation(title, runtimeDirectory, handOver) ==
-        InstanceChannel::Lookup::Found) {
+    InstanceChannel::Lookup lookup =
+        InstanceChannel::requestActivation(title, runtimeDirectory, handOver);
+    if (lookup == InstanceChannel::Lookup::TooLarge) {
+        // Paths beyond what a request carries: the running copy at least comes forward.
+        std::fprintf(
+            stderr, "%s\n",
+            qPrintable(QStringLiteral("The path is too long to hand to the running copy.")));
+        lookup = InstanceChannel::requestActivation(title, runtimeDirectory, {});
+    }
+    if (lookup == InstanceChannel::Lookup::Found) {
         ApplicationShell::requestEnd();
         return;
     }

@@ -55,7 +55,8 @@ int main(int argc, char* argv[])
     opening.collectionFolder = arguments.collectionFolder();
     opening.handOver = arguments.handOver();
     if (opening.collectionFolder.isEmpty())
-        opening.disc = arguments.environment(executable, cacheRoot, starter, currentDirectory);
+        opening.disc.emplace(
+            arguments.environment(executable, cacheRoot, starter, currentDirectory));
     const ProgramWindows::Services services{
         [&](const QString& disc) {
             return Environment::ofDisc(disc, cacheRoot, starter, currentDirectory);

@@ -48,8 +48,7 @@ bool showRecordOfWholeCatalog(CatalogTable& table, int record, const QString& na
     {
         const FilteringBackOn restore(table);
         table.setFiltered(false);
-        if (table.goToRecord(record) &&
-            table.field(CatalogColumn::Name).asString() == name) {
+        if (table.goToRecord(record) && table.field(CatalogColumn::Name).asString() == name) {
             if (chooseView)
                 chooseView();
             table.setFiltered(true);

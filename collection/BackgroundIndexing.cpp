@@ -16,8 +16,7 @@ struct Busy
 } // namespace
 
 BackgroundIndexing::BackgroundIndexing(const QString& indexPath,
-                                       const CollectionIndexer::DiscReader& reader,
-                                       QObject* parent)
+                                       const CollectionIndexer::DiscReader& reader, QObject* parent)
     : QObject(parent)
     , m_indexPath(indexPath)
     , m_reader(reader)

@@ -54,6 +54,18 @@
         <source>%L1 Treffer</source>
         <translation>%L1 hits</translation>
     </message>
+    <message>
+        <source>%v von %m CDs</source>
+        <translation>%v of %m discs</translation>
+    </message>
+    <message>
+        <source>&amp;Neu einlesen</source>
+        <translation>&amp;Read again</translation>
+    </message>
+    <message>
+        <source>Liest die CDs ein, die neu sind oder sich geändert haben</source>
+        <translation>Reads the discs that are new or have changed</translation>
+    </message>
 </context>
 <context>
     <name>DescriptionWindow</name>
@@ -459,6 +471,33 @@ dpkg --add-architecture i386 &amp;&amp; apt-get update &amp;&amp; apt-get instal
     <message>
         <source>Bildschirmfoto</source>
         <translation>Screenshot</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramWindows</name>
+    <message>
+        <source>Der Index der Sammlung %1 lässt sich nicht öffnen: %2</source>
+        <translation>The index of the collection %1 cannot be opened: %2</translation>
+    </message>
+    <message>
+        <source>Die Sammlung wird gerade anderswo eingelesen.</source>
+        <translation>The collection is being read elsewhere just now.</translation>
+    </message>
+    <message>
+        <source>Einlesen fehlgeschlagen</source>
+        <translation>Reading failed</translation>
+    </message>
+    <message>
+        <source>%1 CDs: %2 neu, %3 geändert, %4 entfernt</source>
+        <translation>%1 discs: %2 new, %3 changed, %4 removed</translation>
+    </message>
+    <message>
+        <source>, %1 nicht lesbar</source>
+        <translation>, %1 unreadable</translation>
+    </message>
+    <message>
+        <source>„%1“ steht nicht mehr im Katalog dieser CD. Die Sammlung wird neu eingelesen.</source>
+        <translation>“%1” is no longer in this disc&apos;s catalog. The collection is being read again.</translation>
     </message>
 </context>
 <context>

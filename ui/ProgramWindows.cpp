@@ -126,10 +126,9 @@ bool ProgramWindows::openCollection(const QString& folder)
     connect(m_indexing.get(), &BackgroundIndexing::foundBusy, window, [window] {
         window->showIndexingEnded(tr("Die Sammlung wird gerade anderswo eingelesen."));
     });
-    connect(m_indexing.get(), &BackgroundIndexing::failed, window,
-            [window](const QString& reason) {
-                window->showIndexingEnded(tr("Einlesen fehlgeschlagen"), reason);
-            });
+    connect(m_indexing.get(), &BackgroundIndexing::failed, window, [window](const QString& reason) {
+        window->showIndexingEnded(tr("Einlesen fehlgeschlagen"), reason);
+    });
     reindex();
     bringUp(*window);
     return true;

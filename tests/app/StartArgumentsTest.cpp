@@ -136,9 +136,22 @@ void StartArgumentsTest::parse_data()
                                                             << "veltrana: @/a?b: no such folder";
     QTest::newRow("two folders") << QStringList{"@/disc", "@/bin"} << ""
                                  << "veltrana: one disc folder at most (usage: veltrana "
-                                    "[DISC-FOLDER | IMAGE])";
+                                    "[DISC-FOLDER | IMAGE | --collection FOLDER])";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << ""
                                     << "~bogus";
+    // '#' in the folder column: the folder is a collection's.
+    QTest::newRow("collection") << QStringList{"--collection", "@/bin"} << "#@/bin"
+                                << "";
+    QTest::newRow("folder of discs without a catalog") << QStringList{"@"} << "#@"
+                                                       << "";
+    QTest::newRow("folder without catalog or discs") << QStringList{"@/bin"} << "@/bin"
+                                                     << "";
+    QTest::newRow("collection and a disc")
+        << QStringList{"--collection", "@/bin", "@/disc"} << ""
+        << "veltrana: one disc or collection at most (usage: veltrana [DISC-FOLDER | IMAGE | "
+           "--collection FOLDER])";
+    QTest::newRow("collection missing") << QStringList{"--collection", "@/nothing"} << ""
+                                        << "veltrana: @/nothing: no such folder";
 }
 
 void StartArgumentsTest::parse()
@@ -152,14 +165,16 @@ void StartArgumentsTest::parse()
     const StartArguments parsed =
         StartArguments::parse(QStringList{"/usr/bin/veltrana"} + place.paths(arguments));
 
-    QCOMPARE(parsed.discFolder(), place.path(discFolder));
+    const bool collection = discFolder.startsWith(u'#');
+    QCOMPARE(parsed.discFolder(), collection ? QString() : place.path(discFolder));
+    QCOMPARE(parsed.collectionFolder(), collection ? place.path(discFolder.mid(1)) : QString());
     QVERIFY(!parsed.isHelpRequested());
     if (error.startsWith(u'~')) {
         QVERIFY2(parsed.errorText().startsWith(QStringLiteral("veltrana: ")),
                  qPrintable(parsed.errorText()));
         QVERIFY(parsed.errorText().contains(error.mid(1)));
-        QVERIFY(
-            parsed.errorText().contains(QStringLiteral("usage: veltrana [DISC-FOLDER | IMAGE]")));
+        QVERIFY(parsed.errorText().contains(QStringLiteral("usage: veltrana [DISC-FOLDER | IMAGE | "
+                                                           "--collection FOLDER]")));
     } else {
         QCOMPARE(parsed.errorText(), place.path(error));
     }

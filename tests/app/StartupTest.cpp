@@ -1,5 +1,7 @@
 #include "app/EntryRoutine.h"
 #include "app/VeltranaApplication.h"
+#include "collection/CatalogEntries.h"
+#include "generators/dbasewriter/CatalogFixture.h"
 #include "platform/CurrentDirectory.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ModalDialogs.h"
@@ -12,6 +14,7 @@
 
 #include <QDir>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +35,9 @@ private Q_SLOTS:
 
     void entryRoutine_data();
     void entryRoutine();
+
+    void laterStartHandsItsDiscOver_data();
+    void laterStartHandsItsDiscOver();
 
 private:
     QString m_savedDirectory;
@@ -159,13 +165,13 @@ void StartupTest::entryRoutine()
             : Environment::ofDiscImage(imagePath, disc.data.filePath(QStringLiteral("cache")),
                                        m_starter, m_currentDirectory);
     EntryRoutine::Opening opening;
-    opening.disc = environment;
-    const ProgramWindows::Services services{
-        [&](const QString& other) {
-            return Environment::ofDiscFolder(other, m_starter, m_currentDirectory);
-        },
-        {},
-        IndexLocation(runtime.path())};
+    opening.disc.emplace(environment);
+    const ProgramWindows::Services services{[&](const QString& other) {
+                                                return Environment::ofDiscFolder(
+                                                    other, m_starter, m_currentDirectory);
+                                            },
+                                            {},
+                                            IndexLocation(runtime.path())};
     const int code = EntryRoutine(lock, runtime.path(), opening, services).run();
     qApp->removeEventFilter(&showLog);
 
@@ -189,6 +195,78 @@ void StartupTest::entryRoutine()
         expected << QStringLiteral("shown Suchen");
     QCOMPARE(log, expected);
     QVERIFY(m_starter.started.isEmpty());
+}
+
+void StartupTest::laterStartHandsItsDiscOver_data()
+{
+    QTest::addColumn<bool>("asCollection"); // the later start names the disc's collection
+    QTest::newRow("another disc") << false;
+    QTest::newRow("a collection") << true;
+}
+
+// A second start of the real program with another disc, or a collection, while this process
+// runs: it ends at once, and this one opens what it names.
+void StartupTest::laterStartHandsItsDiscOver()
+{
+    QFETCH(bool, asCollection);
+    FakeDisc first;
+    first.addCatalog();
+    QTemporaryDir other;
+    const QString secondDisc = other.filePath(QStringLiteral("sammlung/heft-02"));
+    QVERIFY(QDir().mkpath(secondDisc));
+    CatalogEntry entry;
+    entry.name = QStringLiteral("Textmeister");
+    writeCatalog(secondDisc + QStringLiteral("/PROGRAMM.DBF"), {entry});
+    QTemporaryDir runtime;
+
+    QProcess later;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), other.filePath(QStringLiteral("cache")));
+    later.setProcessEnvironment(environment);
+    const QStringList arguments = asCollection
+                                      ? QStringList{QStringLiteral("--collection"),
+                                                    other.filePath(QStringLiteral("sammlung"))}
+                                      : QStringList{secondDisc};
+    bool opened = false;
+    // A check that fails inside the loop returns before the end request: the loop still ends.
+    QTimer::singleShot(60000, [] { ApplicationShell::requestEnd(); });
+    QTimer::singleShot(0, [&] {
+        later.start(QStringLiteral(VELTRANA_EXECUTABLE), arguments);
+        QTRY_COMPARE_WITH_TIMEOUT(later.state(), QProcess::NotRunning, 30000);
+        QCOMPARE(later.exitCode(), 0);
+        const auto findOpened = [&] {
+            const auto windows = QApplication::topLevelWidgets();
+            for (QWidget* window : windows) {
+                if (!window->isVisible())
+                    continue;
+                if (asCollection && window->objectName() == QStringLiteral("CollectionWindow"))
+                    return true;
+                const auto* form = qobject_cast<MainWindow*>(window);
+                if (!asCollection && form &&
+                    form->table().field(CatalogColumn::Name).asString() == entry.name)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(opened = findOpened());
+        ApplicationShell::requestEnd();
+    });
+
+    InstanceLock lock(QStringLiteral("veltrana"), runtime.path());
+    QCOMPARE(lock.state(), InstanceLock::State::Held);
+    EntryRoutine::Opening opening;
+    opening.disc.emplace(first.environment(m_starter, m_currentDirectory));
+    const QString cacheRoot = other.filePath(QStringLiteral("cache"));
+    const ProgramWindows::Services services{
+        [&](const QString& disc) {
+            return Environment::ofDisc(disc, cacheRoot, m_starter, m_currentDirectory);
+        },
+        [cacheRoot](const QString& disc) { return CatalogEntries::read(disc, cacheRoot); },
+        IndexLocation(cacheRoot)};
+    QCOMPARE(EntryRoutine(lock, runtime.path(), opening, services).run(), 0);
+    QVERIFY(opened);
 }
 
 int main(int argc, char* argv[])

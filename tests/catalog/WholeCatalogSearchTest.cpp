@@ -105,12 +105,11 @@ TEST_P(RecordOfWholeCatalog, IsShownInItsOwnViewOrFoundAgainByName)
     CatalogTable table;
     dir.open(table);
 
-    const bool found =
-        showRecordOfWholeCatalog(table, c.record, QString::fromUtf8(c.entry), [&] {
-            EXPECT_FALSE(table.isFiltered());
-            EXPECT_EQ(table.field(CatalogColumn::Name).asString(), QString::fromUtf8(c.entry));
-            table.setFilter(QString::fromUtf8(c.chosenFilter));
-        });
+    const bool found = showRecordOfWholeCatalog(table, c.record, QString::fromUtf8(c.entry), [&] {
+        EXPECT_FALSE(table.isFiltered());
+        EXPECT_EQ(table.field(CatalogColumn::Name).asString(), QString::fromUtf8(c.entry));
+        table.setFilter(QString::fromUtf8(c.chosenFilter));
+    });
 
     EXPECT_EQ(found, c.found);
     EXPECT_TRUE(table.isFiltered());

@@ -1,4 +1,5 @@
 #include "collection/CollectionScan.h"
+
 #include "tests/support/RowName.h"
 
 #include <QDir>
@@ -12,10 +13,10 @@
 
 namespace {
 
+using rowprinting::PrintTo;
 using testing::ElementsAre;
 using testing::Pair;
 using testing::StartsWith;
-using rowprinting::PrintTo;
 
 void write(const QString& path, const QByteArray& bytes = "x")
 {

@@ -109,10 +109,9 @@ void ProgramWindowsTest::openCollection()
     QVERIFY(m_windows->openCollection(m_dir->filePath(QStringLiteral("sammlung"))));
     QSignalSpy indexed(m_windows->indexing(), &BackgroundIndexing::finished);
     QVERIFY(indexed.wait());
-    QTRY_COMPARE(m_windows->collectionWindow()
-                     ->findChild<QLabel*>(QStringLiteral("IndexStatus"))
-                     ->text(),
-                 QStringLiteral("2 CDs: 2 neu, 0 geändert, 0 entfernt"));
+    QTRY_COMPARE(
+        m_windows->collectionWindow()->findChild<QLabel*>(QStringLiteral("IndexStatus"))->text(),
+        QStringLiteral("2 CDs: 2 neu, 0 geändert, 0 entfernt"));
 }
 
 void ProgramWindowsTest::search(const QString& text) const
@@ -183,8 +182,9 @@ void ProgramWindowsTest::discChangedSinceIsSaidAndReadAgain()
                                   "wird neu eingelesen."));
     QSignalSpy indexed(m_windows->indexing(), &BackgroundIndexing::finished);
     QVERIFY(indexed.wait());
-    QTRY_COMPARE(m_windows->collectionWindow()->findChild<QLabel*>(QStringLiteral("HitCount"))->text(),
-                 QStringLiteral("Kein Treffer"));
+    QTRY_COMPARE(
+        m_windows->collectionWindow()->findChild<QLabel*>(QStringLiteral("HitCount"))->text(),
+        QStringLiteral("Kein Treffer"));
 }
 
 void ProgramWindowsTest::closingTheDiscLeavesTheCollection()
