@@ -1,11 +1,13 @@
 #include "ui/CollectionWindow.h"
 
+#include "ui/FirstShowCentring.h"
 #include "ui/HitListModel.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -14,20 +16,23 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
-CollectionWindow::CollectionWindow(CollectionIndex& index, const QString& collectionName,
+CollectionWindow::CollectionWindow(CollectionIndex& index, const QString& collectionFolder,
                                    QWidget* parent)
     : QWidget(parent)
     , m_index(index)
-    , m_hits(new HitListModel(this))
+    , m_hits(new HitListModel(collectionFolder, this))
 {
     setObjectName(QStringLiteral("CollectionWindow"));
-    setWindowTitle(tr("Veltrana – Sammlung %1").arg(collectionName));
+    setWindowTitle(tr("Veltrana – Sammlung %1").arg(QFileInfo(collectionFolder).fileName()));
     buildControls();
+    new FirstShowCentring(*this, ScreenCentring::Overhang::FarEdgeOnly);
     m_countTimer = new QTimer(this);
     m_countTimer->setSingleShot(true);
     m_countTimer->setInterval(0);
@@ -41,6 +46,11 @@ void CollectionWindow::buildControls()
     m_searchLine->setObjectName(QStringLiteral("SearchLine"));
     m_searchLine->setPlaceholderText(tr("Name, Autor oder Beschreibung"));
     m_searchLine->setClearButtonEnabled(true);
+    // Qt reads neither the placeholder nor the clear button's icon to a screen reader.
+    m_searchLine->setAccessibleName(tr("Suchen"));
+    const QList<QToolButton*> lineButtons = m_searchLine->findChildren<QToolButton*>();
+    for (QToolButton* button : lineButtons)
+        button->setAccessibleName(tr("Suchtext löschen"));
     m_searchLine->installEventFilter(this);
 
     const auto box = [this](const char* name, const QString& text) {
@@ -56,6 +66,7 @@ void CollectionWindow::buildControls()
 
     m_choice = new QComboBox(this);
     m_choice->setObjectName(QStringLiteral("CategoryChoice"));
+    m_choice->setAccessibleName(tr("Kategorie"));
     m_choice->addItems({tr("Alle Kategorien"), QStringLiteral("Anwendungen"),
                         QStringLiteral("Spiele"), QStringLiteral("Viren-Utilties"),
                         QStringLiteral("Top 10"), QStringLiteral("Sonstiges")});
@@ -63,12 +74,21 @@ void CollectionWindow::buildControls()
 
     m_hitList = new QTreeView(this);
     m_hitList->setObjectName(QStringLiteral("HitList"));
+    m_hitList->setAccessibleName(tr("Treffer"));
     m_hitList->setModel(m_hits);
     m_hitList->setRootIsDecorated(false);
     m_hitList->setUniformRowHeights(true);
     m_hitList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_hitList->setAllColumnsShowFocus(true);
     m_hitList->header()->setStretchLastSection(true);
+    // Room for the names, which are what is read first; the disc's path takes the rest.
+    const int digit = m_hitList->fontMetrics().horizontalAdvance(u'0');
+    for (const auto& [column, digits] : {std::pair{HitListModel::Name, 26},
+                                         {HitListModel::Version, 7},
+                                         {HitListModel::Author, 18},
+                                         {HitListModel::Platform, 8},
+                                         {HitListModel::Category, 13}})
+        m_hitList->setColumnWidth(column, digit * digits);
     m_hitList->installEventFilter(this);
     connect(m_hitList, &QTreeView::activated, this, [this] { chooseCurrent(); });
 
@@ -77,6 +97,7 @@ void CollectionWindow::buildControls()
 
     m_indexProgress = new QProgressBar(this);
     m_indexProgress->setObjectName(QStringLiteral("IndexProgress"));
+    m_indexProgress->setAccessibleName(tr("Einlesen"));
     m_indexProgress->setFormat(tr("%v von %m CDs"));
     m_indexProgress->hide();
     m_indexStatus = new QLabel(this);

@@ -27,7 +27,7 @@ public:
     // Hits listed at most; the count says how many there are.
     static constexpr int pageSize = 200;
 
-    CollectionWindow(CollectionIndex& index, const QString& collectionName,
+    CollectionWindow(CollectionIndex& index, const QString& collectionFolder,
                      QWidget* parent = nullptr);
 
     CollectionQuery query() const { return m_query; }

@@ -4,8 +4,9 @@
 
 #include <QDir>
 
-HitListModel::HitListModel(QObject* parent)
+HitListModel::HitListModel(const QString& collectionFolder, QObject* parent)
     : QAbstractTableModel(parent)
+    , m_collectionFolder(collectionFolder)
 {}
 
 void HitListModel::setHits(std::vector<SearchHit> hits)
@@ -43,7 +44,7 @@ QVariant HitListModel::data(const QModelIndex& index, int role) const
         return EntryLabels::category(hit.entry.category);
     case Disc:
         return role == Qt::ToolTipRole ? hit.discPath
-                                       : QDir::toNativeSeparators(hit.discPath).section(u'/', -2);
+                                       : QDir(m_collectionFolder).relativeFilePath(hit.discPath);
     default:
         return {};
     }

@@ -3,6 +3,7 @@
 #include "collection/SearchHit.h"
 
 #include <QAbstractTableModel>
+#include <QString>
 
 #include <vector>
 
@@ -15,7 +16,8 @@ class HitListModel : public QAbstractTableModel
 public:
     enum Column { Name, Version, Author, Platform, Category, Disc, ColumnCount };
 
-    explicit HitListModel(QObject* parent = nullptr);
+    // Discs are shown by their path below the collection's folder.
+    explicit HitListModel(const QString& collectionFolder, QObject* parent = nullptr);
 
     void setHits(std::vector<SearchHit> hits);
     const SearchHit& hitAt(int row) const { return m_hits.at(static_cast<size_t>(row)); }
@@ -26,5 +28,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    QString m_collectionFolder;
     std::vector<SearchHit> m_hits;
 };

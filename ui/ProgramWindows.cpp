@@ -104,7 +104,7 @@ bool ProgramWindows::openCollection(const QString& folder)
     closeCollection();
     m_collectionFolder = folder;
     m_index = std::move(index);
-    m_collectionWindow = std::make_unique<CollectionWindow>(*m_index, QFileInfo(folder).fileName());
+    m_collectionWindow = std::make_unique<CollectionWindow>(*m_index, folder);
     CollectionWindow* window = m_collectionWindow.get();
     connect(window, &CollectionWindow::hitChosen, this,
             [this](const SearchHit& hit) { ExceptionBox::guard([&] { openHit(hit); }); });

@@ -6,7 +6,11 @@ bridge puts on the bus. This runs the program on a private X server and a privat
 with its own accessibility bus, walks its tree with pyatspi as a screen reader does, and presses
 keys to hear the events.
 
-    ScreenReaderTest.py VELTRANA DEMO-DISC-MAKER
+    ScreenReaderTest.py VELTRANA DEMO-DISC-MAKER [--collection]
+
+With --collection the program runs on a collection of two demo discs (a folder and an image made
+with genisoimage): a search is typed, narrowed and opened on its disc, and the disc's window must
+show the entry.
 
 Exit code 77 (a skip to CTest) only when the accessibility bus cannot be started at all.
 """
@@ -49,7 +53,20 @@ def pump():
 # (or of a parallel test) answers, and the program's single-instance lock is ours alone.
 
 
-def outside(veltrana, discMaker):
+def makeCollection(discMaker, work, env):
+    """A folder of discs: one disc folder, one image in a folder of its own."""
+    collection = os.path.join(work, "sammlung")
+    subprocess.run([discMaker, os.path.join(collection, "heft-01")], check=True,
+                   stdout=subprocess.DEVNULL, env=env)
+    source = os.path.join(work, "heft-02")
+    subprocess.run([discMaker, source], check=True, stdout=subprocess.DEVNULL, env=env)
+    os.mkdir(os.path.join(collection, "1997"))
+    subprocess.run(["genisoimage", "-quiet", "-J", "-r", "-o",
+                    os.path.join(collection, "1997", "heft-02.iso"), source], check=True)
+    return collection
+
+
+def outside(veltrana, discMaker, mode):
     if not os.access(LAUNCHER, os.X_OK):
         skip("at-spi2-core is not installed (scripts/setup installs it)")
     if not shutil.which("dbus-run-session"):
@@ -63,9 +80,13 @@ def outside(veltrana, discMaker):
     try:
         runtime = os.path.join(work, "runtime")
         os.mkdir(runtime, 0o700)
-        disc = os.path.join(work, "disc")
-        subprocess.run([discMaker, disc], check=True, stdout=subprocess.DEVNULL,
-                       env=dict(os.environ, XDG_RUNTIME_DIR=runtime))
+        makerEnv = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+        if mode == "--collection":
+            target = makeCollection(discMaker, work, makerEnv)
+        else:
+            target = os.path.join(work, "disc")
+            subprocess.run([discMaker, target], check=True, stdout=subprocess.DEVNULL,
+                           env=makerEnv)
 
         # Xvfb picks a free display itself and writes its number to the pipe. Without -noreset
         # it resets when its last client leaves (the accessibility bus launcher does, early), and
@@ -86,10 +107,12 @@ def outside(veltrana, discMaker):
                      "QT_QPA_PLATFORM", "QT_ACCESSIBILITY", "NO_AT_BRIDGE"):
             env.pop(name, None)
         env.update(DISPLAY=":" + display, XDG_RUNTIME_DIR=runtime, HOME=work,
-                   XDG_CONFIG_HOME=os.path.join(work, "config"))
+                   XDG_CONFIG_HOME=os.path.join(work, "config"),
+                   XDG_CACHE_HOME=os.path.join(work, "cache"))
         try:
             inner = subprocess.run(
-                ["dbus-run-session", "--", sys.executable, __file__, "--inside", veltrana, disc],
+                ["dbus-run-session", "--", sys.executable, __file__, "--inside", mode, veltrana,
+                 target],
                 env=env, stdin=subprocess.DEVNULL, timeout=90)
         except subprocess.TimeoutExpired:
             print("FAIL: the run took longer than 90 s")
@@ -119,7 +142,7 @@ def accessibilityBusUp(launcher):
         return False if launcher.poll() is not None else None
 
 
-def inside(veltrana, disc):
+def inside(mode, veltrana, target):
     import gi
 
     gi.require_version("Atspi", "2.0")
@@ -148,10 +171,12 @@ def inside(veltrana, disc):
                LANG="de_DE.UTF-8", LANGUAGE="de")
     for name in ("LC_ALL", "LC_MESSAGES"):
         env.pop(name, None)
-    program = subprocess.Popen([veltrana, disc], env=env, stdin=subprocess.DEVNULL, stdout=log,
+    collection = mode == "--collection"
+    arguments = [veltrana, "--collection", target] if collection else [veltrana, target]
+    program = subprocess.Popen(arguments, env=env, stdin=subprocess.DEVNULL, stdout=log,
                                stderr=subprocess.STDOUT)
     try:
-        Scenario(pyatspi, program).run()
+        (CollectionScenario if collection else Scenario)(pyatspi, program).run()
         return 0
     except AssertionError as failure:
         print(f"FAIL: {failure}")
@@ -409,16 +434,80 @@ class Scenario:
         self.closed({"popup menu"}, "the menu")
 
 
+COLLECTION_WINDOW = [
+    ("text", "Suchen"),
+    ("check box", "DOS"),
+    ("check box", "Windows"),
+    ("check box", "Win 95/98"),
+    ("combo box", "Alle Kategorien"),  # read by what is chosen
+    ("push button", "Neu einlesen"),
+]
+
+
+class CollectionScenario(Scenario):
+    """The collection's window: typed into, narrowed, and a hit opened on its disc."""
+
+    TITLE = "Veltrana – Sammlung sammlung"
+
+    def label(self, window, text, what):
+        poll(lambda: ("label", text) in self.walk(window), what)
+
+    def run(self):
+        self.app = poll(self.application, "the program on the accessibility bus", seconds=30)
+        window = self.window("frame", self.TITLE)
+        self.expectControls(window, COLLECTION_WINDOW)
+        # Both discs are read in the background while the window is up.
+        self.label(window, "2 CDs: 2 neu, 0 geändert, 0 entfernt", "the index to be read")
+
+        # The window comes up active, with the search line's focus: typing reaches it.
+        self.focusWindow(self.TITLE)
+        self.type("moor")
+        self.label(window, "2 Treffer", "the hits of the search")
+        cells = [name for role, name in self.walk(window) if role == "table cell"]
+        check(cells.count("Schatzsuche im Moor") == 2
+              and "heft-01" in cells and "1997/heft-02.iso" in cells,
+              f"the hits read {cells}")
+
+        # Narrowed to what no hit is, and back.
+        self.press("Tab Tab Tab", (FOCUSED, "check box", "Win 95/98"))
+        self.key("space")
+        self.label(window, "Kein Treffer", "the platform box to narrow the hits")
+        self.key("space")
+        self.label(window, "2 Treffer", "the hits to come back")
+
+        # The second hit, the image, opened from the search line.
+        self.press("shift+Tab shift+Tab shift+Tab", (FOCUSED, "text", "Suchen"))
+        self.key("Down", "Return")
+        main = self.window("frame", "Veltrana")
+        poll(lambda: ("label", "Schatzsuche im Moor") in self.walk(main),
+             "the disc's window to show the entry")
+        games = self.find(main, "page tab", "Spiele")
+        check(games is not None and games.getState().contains(self.atspi.STATE_SELECTED),
+              "the entry's tab \"Spiele\" is not selected")
+        self.expectControls(main, [("label", "Win 95"), ("label", "SCHATZ")])
+
+    def find(self, accessible, role, name):
+        for child in accessible:
+            if child is None:
+                continue
+            if child.getRoleName() == role and child.name == name:
+                return child
+            found = self.find(child, role, name)
+            if found is not None:
+                return found
+        return None
+
+
 def check(condition, failure):
     if not condition:
         raise AssertionError(failure)
 
 
 def main():
-    if len(sys.argv) == 3:
-        sys.exit(outside(sys.argv[1], sys.argv[2]))
-    if len(sys.argv) == 4 and sys.argv[1] == "--inside":
-        sys.exit(inside(sys.argv[2], sys.argv[3]))
+    if len(sys.argv) in (3, 4) and sys.argv[3:] in ([], ["--collection"]):
+        sys.exit(outside(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) == 4 else ""))
+    if len(sys.argv) == 5 and sys.argv[1] == "--inside":
+        sys.exit(inside(sys.argv[2], sys.argv[3], sys.argv[4]))
     print(__doc__)
     sys.exit(2)
 

@@ -81,7 +81,7 @@ void CollectionWindowTest::init()
                    {entry(0, "Mueller Kartei", "Anna Roth", 3, 1),
                     entry(1, "Virenjäger", "Ralf Strauß", 2, 3)});
     update.commit();
-    m_window = std::make_unique<CollectionWindow>(*m_index, QStringLiteral("sammlung"));
+    m_window = std::make_unique<CollectionWindow>(*m_index, QStringLiteral("/sammlung"));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -134,6 +134,9 @@ void CollectionWindowTest::enterChoosesTheCurrentHit()
     QCOMPARE(hit.entry.name, QStringLiteral("Müller Adressen"));
     QCOMPARE(hit.discPath, QStringLiteral("/sammlung/heft-01.iso"));
     QCOMPARE(hit.entry.record, 0);
+    // The list names the disc below the collection's folder.
+    const QAbstractItemModel* hits = control<QTreeView>("HitList")->model();
+    QCOMPARE(hits->index(1, HitListModel::Disc).data().toString(), QStringLiteral("heft-01.iso"));
 }
 
 void CollectionWindowTest::doubleClickChoosesTheHit()
