@@ -230,13 +230,14 @@ std::vector<SearchHit> IndexSearch::firstHits(int limit) const
     return hits;
 }
 
-std::int64_t IndexSearch::count() const
+std::int64_t IndexSearch::count(std::int64_t atMost) const
 {
     std::int64_t count = 0;
     const auto counted = [&](const Found&) {
         ++count;
-        return Visit::Continue;
+        return count > atMost ? Visit::Stop : Visit::Continue;
     };
+    // The rows added since the numbering are looked at even after the numbered ones stopped.
     visit(counted, counted);
-    return count;
+    return std::min(count, atMost == INT64_MAX ? count : atMost + 1);
 }

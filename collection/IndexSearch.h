@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -27,8 +28,9 @@ public:
 
     // The first `limit` hits.
     std::vector<SearchHit> firstHits(int limit) const;
-    // Every hit's count; slower on a text that many entries hold.
-    std::int64_t count() const;
+    // Every hit's count, or atMost + 1 when there are more; slower on a text that many entries
+    // hold, so a window asks for a bound.
+    std::int64_t count(std::int64_t atMost = INT64_MAX) const;
 
     static constexpr int shortestContained = 3;
 

@@ -66,6 +66,30 @@
         <source>Liest die CDs ein, die neu sind oder sich geändert haben</source>
         <translation>Reads the discs that are new or have changed</translation>
     </message>
+    <message>
+        <source>Suchen</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Suchtext löschen</source>
+        <translation>Clear search text</translation>
+    </message>
+    <message>
+        <source>Kategorie</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>Treffer</source>
+        <translation>Hits</translation>
+    </message>
+    <message>
+        <source>Einlesen</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>mehr als %L1 Treffer</source>
+        <translation>more than %L1 hits</translation>
+    </message>
 </context>
 <context>
     <name>DescriptionWindow</name>

@@ -44,7 +44,7 @@ std::vector<SearchHit> CollectionQuery::firstHits(CollectionIndex& index, int li
     return IndexSearch(index, text, filterOf(*this)).firstHits(limit);
 }
 
-std::int64_t CollectionQuery::count(CollectionIndex& index) const
+std::int64_t CollectionQuery::count(CollectionIndex& index, std::int64_t atMost) const
 {
-    return IndexSearch(index, text, filterOf(*this)).count();
+    return IndexSearch(index, text, filterOf(*this)).count(atMost);
 }

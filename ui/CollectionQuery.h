@@ -24,5 +24,6 @@ struct CollectionQuery
 
     // The first `limit` hits in the search's order.
     std::vector<SearchHit> firstHits(CollectionIndex& index, int limit) const;
-    std::int64_t count(CollectionIndex& index) const;
+    // Up to atMost; atMost + 1 when there are more.
+    std::int64_t count(CollectionIndex& index, std::int64_t atMost) const;
 };

@@ -174,8 +174,11 @@ void CollectionWindow::showIndexingEnded(const QString& outcome, const QString& 
 
 void CollectionWindow::showCount()
 {
-    const std::int64_t count = m_query.count(m_index);
-    m_count->setText(count == 1 ? tr("1 Treffer") : tr("%L1 Treffer").arg(count));
+    const std::int64_t count = m_query.count(m_index, countedAtMost);
+    if (count > countedAtMost)
+        m_count->setText(tr("mehr als %L1 Treffer").arg(countedAtMost));
+    else
+        m_count->setText(count == 1 ? tr("1 Treffer") : tr("%L1 Treffer").arg(count));
 }
 
 void CollectionWindow::chooseCurrent()

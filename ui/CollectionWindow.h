@@ -26,6 +26,9 @@ class CollectionWindow : public QWidget
 public:
     // Hits listed at most; the count says how many there are.
     static constexpr int pageSize = 200;
+    // Hits counted at most: a text that thousands of entries hold is told as "more than", so
+    // that counting never holds up the next key.
+    static constexpr int countedAtMost = 1000;
 
     CollectionWindow(CollectionIndex& index, const QString& collectionFolder,
                      QWidget* parent = nullptr);

@@ -55,10 +55,15 @@ MainWindow::CloseAction ProgramWindows::discCloseAction() const
 
 DiscWindows& ProgramWindows::makeDiscWindows(const Environment& environment)
 {
-    m_disc = std::make_unique<DiscWindows>(environment, discCloseAction());
+    adopt(std::make_unique<DiscWindows>(environment, discCloseAction()));
+    return *m_disc;
+}
+
+void ProgramWindows::adopt(std::unique_ptr<DiscWindows> disc)
+{
+    m_disc = std::move(disc);
     MainWindow* window = &m_disc->mainWindow();
     connect(window, &MainWindow::closed, this, [this, window] { discClosed(window); });
-    return *m_disc;
 }
 
 bool ProgramWindows::openDisc(const Environment& environment)
@@ -67,10 +72,8 @@ bool ProgramWindows::openDisc(const Environment& environment)
     next->openCatalog();
     if (next->mainWindow().loadFailed())
         return false;
-    m_disc = std::move(next);
-    MainWindow* window = &m_disc->mainWindow();
-    connect(window, &MainWindow::closed, this, [this, window] { discClosed(window); });
-    bringUp(*window);
+    adopt(std::move(next));
+    bringUp(m_disc->mainWindow());
     return true;
 }
 

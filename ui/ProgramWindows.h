@@ -68,6 +68,8 @@ Q_SIGNALS:
 
 private:
     MainWindow::CloseAction discCloseAction() const;
+    // Takes over a disc's windows in place of those before.
+    void adopt(std::unique_ptr<DiscWindows> disc);
     void closeCollection();
     void discClosed(MainWindow* window);
     void reindex();

@@ -8,9 +8,13 @@
 #include "collection/IndexSearch.h"
 #include "collection/IndexUpdate.h"
 #include "generators/dbasewriter/CatalogFixture.h"
+#include "ui/CollectionQuery.h"
+#include "ui/CollectionWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QString>
 
 #include <benchmark/benchmark.h>
@@ -307,6 +311,68 @@ void BM_SearchFirstPageShort(benchmark::State& state)
 }
 BENCHMARK(BM_SearchFirstPageShort)->Unit(benchmark::kMillisecond);
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double percentile99(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, values.size() * 99 / 100)];
+}
+
+// The collection window as a user types the last letter of each query: the search line's
+// change runs the search, the list takes the first page and the window is drawn. The same
+// query alone is timed beside it; what the window adds is the difference, to be within a
+// frame (16.7 ms at 60 Hz). The count follows once the page is shown, timed apart: the next
+// key waits for it.
+void BM_WindowShowsFirstPage(benchmark::State& state)
+{
+    const QString path = indexFolder() + QStringLiteral("/index.sqlite");
+    if (!QFileInfo::exists(path))
+        buildIndex(path);
+    CollectionIndex index(path);
+    CollectionWindow window(index, QStringLiteral("/collection"));
+    window.show();
+    QCoreApplication::processEvents();
+    auto* line = window.findChild<QLineEdit*>(QStringLiteral("SearchLine"));
+    std::vector<double> shown;
+    std::vector<double> queried;
+    std::vector<double> added;
+    std::vector<double> counted;
+    for (auto _ : state) {
+        for (const char* text : longQueries) {
+            const QString query = QString::fromUtf8(text);
+            const auto start = std::chrono::steady_clock::now();
+            line->setText(query);
+            window.repaint();
+            const auto drawn = std::chrono::steady_clock::now();
+            CollectionQuery alone;
+            alone.text = query;
+            benchmark::DoNotOptimize(alone.firstHits(index, CollectionWindow::pageSize).data());
+            const auto end = std::chrono::steady_clock::now();
+            shown.push_back(std::chrono::duration<double, std::milli>(drawn - start).count());
+            queried.push_back(std::chrono::duration<double, std::milli>(end - drawn).count());
+            added.push_back(shown.back() - queried.back());
+            // The count follows from the event loop; the next key waits for it.
+            const auto countStart = std::chrono::steady_clock::now();
+            QCoreApplication::processEvents();
+            counted.push_back(std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - countStart)
+                                  .count());
+        }
+    }
+    state.counters["window_median_ms"] = median(shown);
+    state.counters["query_median_ms"] = median(queried);
+    state.counters["added_median_ms"] = median(added);
+    state.counters["added_p99_ms"] = percentile99(added);
+    state.counters["count_median_ms"] = median(counted);
+    state.counters["count_p99_ms"] = percentile99(counted);
+}
+BENCHMARK(BM_WindowShowsFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -319,6 +385,10 @@ int main(int argc, char** argv)
             break;
         }
     }
+    // The window's benchmark draws without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

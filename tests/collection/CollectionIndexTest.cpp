@@ -209,6 +209,10 @@ TEST_P(Pages, AreTheFrontOfTheWholeOrder)
     ASSERT_FALSE(expected.empty());
     const IndexSearch search(index, QString::fromUtf8(GetParam().query));
     EXPECT_EQ(search.count(), std::ssize(expected));
+    // A bounded count says "more" by one over the bound, among the numbered rows and after.
+    const std::int64_t all = std::ssize(expected);
+    for (std::int64_t bound : {std::int64_t{0}, std::int64_t{1}, all - 1, all})
+        EXPECT_EQ(search.count(bound), std::min(all, bound + 1)) << bound;
     for (int limit : {1, 5, 10, 40, 1000}) {
         const std::vector<SearchHit> page = search.firstHits(limit);
         ASSERT_EQ(page.size(), std::min(expected.size(), size_t(limit))) << limit;
