@@ -77,10 +77,9 @@ void EntryRoutine::openHandedOver(ProgramWindows& windows, const QStringList& ar
                  qUtf16Printable(given.errorText()));
         return;
     }
+    const QString disc = given.discImage().isEmpty() ? given.discFolder() : given.discImage();
     if (!given.collectionFolder().isEmpty())
         windows.openCollection(given.collectionFolder());
-    else if (!given.discImage().isEmpty())
-        windows.openDisc(m_services.environmentOf(given.discImage()));
-    else if (!given.discFolder().isEmpty())
-        windows.openDisc(m_services.environmentOf(given.discFolder()));
+    else if (!disc.isEmpty())
+        windows.openDisc(m_services.environmentOf(disc));
 }

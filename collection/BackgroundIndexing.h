@@ -25,7 +25,7 @@ public:
 
     // Does nothing while a run is under way.
     void start(const QString& collectionFolder);
-    bool isRunning() const { return m_thread.joinable() && !m_ended; }
+    bool isRunning() const { return !m_ended; }
 
 Q_SIGNALS:
     void progressed(const CollectionIndexer::Progress& progress);

@@ -239,5 +239,5 @@ std::int64_t IndexSearch::count(std::int64_t atMost) const
     };
     // The rows added since the numbering are looked at even after the numbered ones stopped.
     visit(counted, counted);
-    return std::min(count, atMost == INT64_MAX ? count : atMost + 1);
+    return count > atMost ? atMost + 1 : count;
 }
