@@ -12,17 +12,6 @@
 #include <QFileInfo>
 #include <QStringList>
 
-namespace {
-
-void bringUp(QWidget& window)
-{
-    window.show();
-    window.raise();
-    window.activateWindow();
-}
-
-} // namespace
-
 ProgramWindows::ProgramWindows(const Services& services, QObject* parent)
     : QObject(parent)
     , m_services(services)
@@ -39,8 +28,20 @@ MainWindow* ProgramWindows::mainWindow() const
     return m_disc ? &m_disc->mainWindow() : nullptr;
 }
 
+void ProgramWindows::bringUp(QWidget& window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+    m_broughtUp = &window;
+}
+
 QWidget* ProgramWindows::frontWindow() const
 {
+    // What the user was given last stays in front: a collection handed over while a disc's
+    // window is shown must not go behind it when the running copy comes forward.
+    if (m_broughtUp && m_broughtUp->isVisible())
+        return m_broughtUp;
     MainWindow* disc = mainWindow();
     if (disc && (disc->isVisible() || !m_collectionWindow))
         return disc;

@@ -7,6 +7,7 @@
 #include "ui/MainWindow.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -56,8 +57,8 @@ public:
 
     MainWindow* mainWindow() const;
     CollectionWindow* collectionWindow() const { return m_collectionWindow.get(); }
-    // The window a second start brings forward: the disc's while it is shown, or else the
-    // collection's.
+    // The window a second start brings forward: the one opened or brought up last while it is
+    // shown, else the disc's while it is shown, else the collection's.
     QWidget* frontWindow() const;
     // The collection's index, run in the background; null without a collection.
     BackgroundIndexing* indexing() const { return m_indexing.get(); }
@@ -71,6 +72,8 @@ private:
     // Takes over a disc's windows in place of those before.
     void adopt(std::unique_ptr<DiscWindows> disc);
     void closeCollection();
+    // Shows, raises and activates the window, and makes it the front window.
+    void bringUp(QWidget& window);
     void discClosed(MainWindow* window);
     void reindex();
     void showIndexingEnded(const CollectionIndexer::Summary& summary);
@@ -81,4 +84,5 @@ private:
     std::unique_ptr<CollectionIndex> m_index;
     std::unique_ptr<CollectionWindow> m_collectionWindow;
     std::unique_ptr<BackgroundIndexing> m_indexing;
+    QPointer<QWidget> m_broughtUp;
 };

@@ -51,6 +51,7 @@ private Q_SLOTS:
     void hitOnAnotherDiscReplacesTheDisc();
     void discChangedSinceIsSaidAndReadAgain();
     void closingTheDiscLeavesTheCollection();
+    void windowOpenedLastComesForward();
     void collectionWhoseIndexCannotBeOpenedIsRefused();
 
 private:
@@ -203,6 +204,23 @@ void ProgramWindowsTest::closingTheDiscLeavesTheCollection()
 
     m_windows->collectionWindow()->close();
     QVERIFY(ApplicationShell::isEndPending());
+}
+
+// A second start brings forward what it opened last: the collection handed over while the
+// disc's window is shown, then the disc again when a hit opens on it.
+void ProgramWindowsTest::windowOpenedLastComesForward()
+{
+    openCollection();
+    search(QStringLiteral("Kasse"));
+    chooseFirstHit();
+    QCOMPARE(m_windows->frontWindow(), m_windows->mainWindow());
+
+    QVERIFY(m_windows->openCollection(m_dir->filePath(QStringLiteral("sammlung"))));
+    QVERIFY(m_windows->mainWindow()->isVisible());
+    QCOMPARE(m_windows->frontWindow(), m_windows->collectionWindow());
+
+    chooseFirstHit();
+    QCOMPARE(m_windows->frontWindow(), m_windows->mainWindow());
 }
 
 void ProgramWindowsTest::collectionWhoseIndexCannotBeOpenedIsRefused()
