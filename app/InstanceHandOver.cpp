@@ -18,9 +18,7 @@ void InstanceHandOver::run(InstanceLock& lock, const QString& title,
         InstanceChannel::requestActivation(title, runtimeDirectory, handOver);
     if (lookup == InstanceChannel::Lookup::TooLarge) {
         // Paths beyond what a request carries: the running copy at least comes forward.
-        std::fprintf(
-            stderr, "%s\n",
-            qPrintable(QStringLiteral("The path is too long to hand to the running copy.")));
+        std::fputs("The path is too long to hand to the running copy.\n", stderr);
         lookup = InstanceChannel::requestActivation(title, runtimeDirectory, {});
     }
     if (lookup == InstanceChannel::Lookup::Found) {

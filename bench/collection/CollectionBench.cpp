@@ -274,6 +274,18 @@ const char* const longQueries[] = {
     "tei",     "dos",    "koch",    "bung",    "finanz",    "adress", "krüger s", "spielbu"};
 const char* const shortQueries[] = {"t", "m", "ü", "ka", "sc", "mö", "a", "zz", "st", "we"};
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double percentile99(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, values.size() * 99 / 100)];
+}
+
 template <size_t N> void searchFirstPages(benchmark::State& state, const char* const (&queries)[N])
 {
     const QString path = indexFolder() + QStringLiteral("/index.sqlite");
@@ -292,11 +304,9 @@ template <size_t N> void searchFirstPages(benchmark::State& state, const char* c
                     .count());
         }
     }
-    std::sort(milliseconds.begin(), milliseconds.end());
-    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
-    state.counters["p99_ms"] =
-        milliseconds[std::min(milliseconds.size() - 1, milliseconds.size() * 99 / 100)];
-    state.counters["max_ms"] = milliseconds.back();
+    state.counters["median_ms"] = median(milliseconds);
+    state.counters["p99_ms"] = percentile99(milliseconds);
+    state.counters["max_ms"] = *std::max_element(milliseconds.begin(), milliseconds.end());
 }
 
 void BM_SearchFirstPage(benchmark::State& state)
@@ -310,18 +320,6 @@ void BM_SearchFirstPageShort(benchmark::State& state)
     searchFirstPages(state, shortQueries);
 }
 BENCHMARK(BM_SearchFirstPageShort)->Unit(benchmark::kMillisecond);
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double percentile99(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, values.size() * 99 / 100)];
-}
 
 // The collection window as a user types the last letter of each query: the search line's
 // change runs the search, the list takes the first page and the window is drawn. The same
