@@ -40,8 +40,8 @@ QWidget* ProgramWindows::frontWindow() const
 {
     // What the user was given last stays in front: a collection handed over while a disc's
     // window is shown must not go behind it when the running copy comes forward.
-    if (m_broughtUp && m_broughtUp->isVisible())
-        return m_broughtUp;
+    if (QWidget* last = m_broughtUp.data(); last && last->isVisible())
+        return last;
     MainWindow* disc = mainWindow();
     if (disc && (disc->isVisible() || !m_collectionWindow))
         return disc;
